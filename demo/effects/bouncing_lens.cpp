@@ -1,0 +1,3 @@
+#include "demo/effects/bouncing_lens.h"
+
+void bouncing_lens() {}

@@ -1,0 +1,3 @@
+#include "demo/effects/dot_logo.h"
+
+void dot_logo() {}

@@ -1,0 +1,3 @@
+#include "demo/effects/greetings.h"
+
+void greetings_scene() {}

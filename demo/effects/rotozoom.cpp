@@ -1,0 +1,3 @@
+#include "demo/effects/rotozoom.h"
+
+void rotozoom_scene() {}

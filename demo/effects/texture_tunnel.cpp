@@ -1,0 +1,3 @@
+#include "demo/effects/texture_tunnel.h"
+
+void texture_tunnel() {}

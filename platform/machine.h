@@ -1,0 +1,54 @@
+// Switching the virtual PC on and off, and the program's options that steer it: which backend
+// shows the frames, scripted keys, screenshots and the frame trace.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc {
+
+enum class BackendKind { window, headless };
+
+struct ScheduledShot {
+    std::uint32_t frame;
+    std::string file;       // PNG, the frame as the display shows it at its native size
+};
+
+struct ScheduledKey {
+    std::uint32_t frame;    // delivered at the start of this frame
+    std::uint8_t scan_code; // set-1 code of a press, or of a release (bit 7 set)
+    std::uint8_t character; // what a press types, 0 for none
+};
+
+struct MachineOptions {
+    BackendKind backend = BackendKind::window;
+    int scale = 0;                     // window prescale; 0 picks one that fits the desktop
+    bool fullscreen = false;
+    std::vector<ScheduledShot> shots;
+    std::string trace_file;            // empty: no trace
+    std::vector<ScheduledKey> keys;
+};
+
+// What the trace prints for the program at a refresh.
+struct TraceLabel {
+    unsigned order = 0;
+    unsigned row = 0;
+    std::string_view step;
+};
+
+// Resets the whole machine to its power-on state (memory, DAC, ports, key buffer, clock) and
+// readies the backend. The display is not open yet: the text phase talks to the console.
+void start_machine(const MachineOptions& options);
+// The graphics phase begins: the window opens (headless: refresh counting starts at frame 0).
+void open_display();
+// Closes the window and the sound device, ends the trace and restores the console. Safe to call
+// more than once.
+void stop_machine();
+
+// The program's label for each trace line; called at every refresh while a trace is written.
+void set_trace_label(std::function<TraceLabel()> label);
+
+}  // namespace pc

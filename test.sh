@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets everything up on a fresh Debian 12 machine, builds with warnings as errors, and runs every
+# test: once in Release, once under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/scripts/setup.sh"
+jobs=$(nproc)
+
+"$here/scripts/build.sh" "$here/build" -DCMAKE_BUILD_TYPE=Release -DWARNINGS_AS_ERRORS=ON
+(cd "$here/build" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
+
+"$here/scripts/build.sh" "$here/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWARNINGS_AS_ERRORS=ON \
+    -DSANITIZE=ON -DBUILD_BENCHMARKS=OFF
+(cd "$here/build-sanitize" && ctest --output-on-failure --parallel "$jobs" --timeout 900)

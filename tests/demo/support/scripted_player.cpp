@@ -1,0 +1,47 @@
+#include "tests/demo/support/scripted_player.h"
+
+#include "platform/pc.h"
+
+#include <algorithm>
+
+namespace {
+
+MusicScript current_script = [](std::uint32_t) { return MusicPosition{}; };
+std::vector<std::string> failing_modules;
+ScriptedPlayerLog log_of_calls;
+
+}  // namespace
+
+void script_music(MusicScript script) {
+    current_script = std::move(script);
+    failing_modules.clear();
+    log_of_calls = {};
+}
+
+void fail_module_load(const std::string& file_name) { failing_modules.push_back(file_name); }
+
+const ScriptedPlayerLog& scripted_player_log() { return log_of_calls; }
+
+MusicScript steady_music(std::uint32_t frames_per_order) {
+    return [frames_per_order](std::uint32_t frame) {
+        return MusicPosition{static_cast<std::uint8_t>(frame / frames_per_order),
+                             static_cast<std::uint8_t>(frame % frames_per_order * 64 / frames_per_order)};
+    };
+}
+
+MusicScript fixed_music(std::uint8_t order, std::uint8_t row) {
+    return [order, row](std::uint32_t) { return MusicPosition{order, row}; };
+}
+
+bool player_init(std::uint16_t, std::uint16_t, std::uint8_t, std::uint8_t) { return true; }
+std::uint16_t player_memory_top() { return 0; }
+
+bool player_load_module(const char* file_name) {
+    log_of_calls.modules_loaded.emplace_back(file_name);
+    return std::find(failing_modules.begin(), failing_modules.end(), file_name) == failing_modules.end();
+}
+
+void player_start(bool) {}
+void player_set_volume(unsigned volume) { log_of_calls.volumes.push_back(volume); }
+MusicPosition player_get_position() { return current_script(pc::frame_number()); }
+void player_shutdown() { log_of_calls.shut_down = true; }

@@ -1,0 +1,31 @@
+// A stand-in for the module player in scene and timeline tests: the music position follows a
+// script of the refresh number, and every call is recorded.
+#pragma once
+
+#include "demo/music/player.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Position as a function of the refresh number (pc::frame_number()).
+using MusicScript = std::function<MusicPosition(std::uint32_t frame)>;
+
+struct ScriptedPlayerLog {
+    std::vector<std::string> modules_loaded;   // file names, in order
+    std::vector<unsigned> volumes;             // every player_set_volume argument, in order
+    bool shut_down = false;
+};
+
+// Starts a new script and clears the log. The default script stays at (0, 0).
+void script_music(MusicScript script);
+// Makes player_load_module fail for this file name.
+void fail_module_load(const std::string& file_name);
+const ScriptedPlayerLog& scripted_player_log();
+
+// Common scripts: the order steps up every `frames_per_order` refreshes, the row runs through
+// 0..63 within each order.
+MusicScript steady_music(std::uint32_t frames_per_order);
+// Always the same position.
+MusicScript fixed_music(std::uint8_t order, std::uint8_t row);
