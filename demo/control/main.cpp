@@ -1,0 +1,39 @@
+// The entry of demo: options, the virtual PC, the demo, and the machine switched off again.
+#include "demo/control/start_up.h"
+#include "demo/control/timeline.h"
+#include "demo/music/player.h"
+#include "platform/machine.h"
+#include "platform/options.h"
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv) {
+    const pc::CommandLine command_line = pc::parse_command_line(pc::Program::demo, argc, argv);
+    if (!command_line.error.empty()) {
+        std::fprintf(stderr, "demo: %s\n", command_line.error.c_str());
+        return 2;
+    }
+    if (command_line.show_help) {
+        std::fputs(pc::usage_text(pc::Program::demo).c_str(), stdout);
+        return 0;
+    }
+    if (command_line.show_version) {
+        std::puts("Glasswander 1.0");
+        return 0;
+    }
+    int exit_code = 0;
+    try {
+        pc::start_machine(command_line.machine);
+        pc::set_trace_label([] {
+            const MusicPosition position = player_get_position();
+            return pc::TraceLabel{position.order, position.row, timeline_step()};
+        });
+        exit_code = run_demo();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "demo: %s\n", error.what());
+        exit_code = 1;
+    }
+    pc::stop_machine();
+    return exit_code;
+}

@@ -1,0 +1,95 @@
+// Start-up, sound setup and shutdown: the three prompts, the player with "zub", the keyboard line
+// masked, mode 0x13, the timeline, and the steps that end the demo in their order.
+#include "demo/control/start_up.h"
+
+#include "demo/control/quit.h"
+#include "demo/control/timeline.h"
+#include "demo/music/player.h"
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "platform/pc.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view SOUND_SETUP_ERROR = "Sound setup is incorrect\r\n";
+constexpr std::string_view SOUND_FILE_ERROR = "Sound file loading error (or out of memory?)\r\n";
+// 74 characters before the CR LF: title, 11 blanks, version, 15 blanks, a 12-character notice.
+constexpr std::string_view END_MESSAGE =
+    "Glasswander / Veltrix           (final version)               Made in 1996\r\n";
+constexpr std::string_view INPUT_ENDED = "No answer at the prompt: the input has ended.\r\n";
+
+constexpr std::uint8_t DMA_CHANNEL = 1;
+constexpr std::uint8_t IRQ_LINES[8] = {2, 3, 5, 7, 10, 11, 12, 15};
+
+// The prompts cannot be answered any more: the input has ended.
+struct InputEnded {};
+
+// Reads keys until one in first..last arrives; wrong keys are dropped without a word.
+char read_key_between(char first, char last) {
+    for (;;) {
+        const int key = pc::console_read_key();
+        if (key == pc::CONSOLE_END_OF_INPUT) throw InputEnded{};
+        if (key >= first && key <= last) return static_cast<char>(key);
+    }
+}
+
+struct SoundSetup {
+    std::uint16_t card;
+    std::uint16_t port;
+    std::uint8_t irq;
+};
+
+SoundSetup ask_sound_setup() {
+    SoundSetup setup{};
+    pc::console_write("Select sound card:\r\n  1. SB           Please select GUS :)\r\n  2. GUS\r\n");
+    setup.card = read_key_between('1', '2') == '1' ? CARD_SOUND_BLASTER : CARD_GRAVIS_ULTRASOUND;
+    pc::console_write("Port : 2x0h (2 for 220h,...)\r\n");
+    setup.port = static_cast<std::uint16_t>(0x200 + 16 * (read_key_between('2', '8') - '0'));
+    pc::console_write("IRQ:\r\n0)=2\r\n1)=3\r\n2)=5\r\n3)=7\r\n4)=10\r\n5)=11\r\n6)=12\r\n7)=15\r\n");
+    setup.irq = IRQ_LINES[read_key_between('0', '7') - '0'];
+    return setup;
+}
+
+// The shutdown steps of quit_demo, with the end message or the module loading error.
+int shut_down(DemoExit::Message message) {
+    pc::set_video_mode(pc::MODE_TEXT_80X25);
+    player_shutdown();
+    pc::console_write(message == DemoExit::Message::end ? END_MESSAGE : SOUND_FILE_ERROR);
+    pc::out_port(pc::PIC_MASK_PORT, 0);
+    return 0;
+}
+
+}  // namespace
+
+int run_demo() {
+    SoundSetup setup;
+    try {
+        setup = ask_sound_setup();
+    } catch (const InputEnded&) {
+        pc::console_write(INPUT_ENDED);
+        return 0;
+    }
+    if (!player_init(setup.card, setup.port, setup.irq, DMA_CHANNEL)) {
+        pc::console_write(SOUND_SETUP_ERROR);
+        return 0;
+    }
+    player_memory_top();  // the memory shrink has nothing to do here: the player manages its own
+    if (!player_load_module("zub")) {
+        player_shutdown();
+        pc::console_write(SOUND_FILE_ERROR);
+        return 0;
+    }
+    player_start(true);
+    try {
+        pc::out_port(pc::PIC_MASK_PORT, pc::PIC_KEYBOARD_LINE);
+        pc::open_display();
+        pc::set_video_mode(pc::MODE_GRAPHICS_320X200);
+        run_timeline();
+    } catch (const DemoExit& exit) {
+        return shut_down(exit.message);
+    }
+    return shut_down(DemoExit::Message::end);
+}

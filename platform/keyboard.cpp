@@ -1,0 +1,44 @@
+// The keyboard controller's data port, the interrupt controller's mask and the BIOS key buffer.
+#include "platform/keyboard.h"
+
+#include "platform/machine_internal.h"
+#include "platform/pc.h"
+
+#include <deque>
+
+namespace pc {
+namespace {
+
+constexpr std::size_t KEY_BUFFER_SIZE = 15;  // the BIOS ring holds 15 keystrokes
+
+struct Keystroke {
+    std::uint8_t scan_code;
+    std::uint8_t character;
+};
+
+std::uint8_t data_port = 0;
+std::uint8_t mask = 0;
+std::deque<Keystroke> key_buffer;
+
+}  // namespace
+
+void reset_keyboard() {
+    data_port = 0;
+    mask = 0;
+    key_buffer.clear();
+}
+
+void key_event(std::uint8_t scan_code, std::uint8_t character) {
+    data_port = scan_code;
+    const bool press = (scan_code & 0x80) == 0;
+    if (press && (mask & PIC_KEYBOARD_LINE) == 0 && key_buffer.size() < KEY_BUFFER_SIZE)
+        key_buffer.push_back({scan_code, character});
+}
+
+bool key_waiting() { return !key_buffer.empty(); }
+
+std::uint8_t keyboard_data_port() { return data_port; }
+std::uint8_t interrupt_mask() { return mask; }
+void set_interrupt_mask(std::uint8_t value) { mask = value; }
+
+}  // namespace pc

@@ -1,0 +1,13 @@
+// PNG files of what the display shows.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace pc {
+
+// Writes a width x height picture of 0x00RRGGBB pixels as an 8-bit RGB PNG. False on failure.
+bool write_png(const std::string& file, int width, int height, std::span<const std::uint32_t> pixels);
+
+}  // namespace pc

@@ -1,0 +1,1 @@
+// SDL sound device (placeholder until it lands).
