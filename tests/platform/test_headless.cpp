@@ -1,0 +1,76 @@
+// The headless bench: the frame trace, screenshots and lock-step sound.
+#include "platform/audio.h"
+#include "platform/pc.h"
+#include "tests/platform/headless_pc.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string temp_file(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / ("headless_" + std::to_string(::getpid()) + "_" + name)).string();
+}
+
+TEST(Headless, TraceHasOneLinePerRefreshWithBothChecksums) {
+    pc::MachineOptions options;
+    options.trace_file = temp_file("trace.txt");
+    start_headless_pc(options);
+    pc::set_video_mode(pc::MODE_GRAPHICS_320X200);
+    pc::set_trace_label([] { return pc::TraceLabel{3, 17, "wipe_out"}; });
+    pc::idle();
+    pc::graphics_memory()[0] = 1;
+    pc::idle();
+    pc::stop_machine();
+
+    std::ifstream trace(options.trace_file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(trace, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);
+    const std::vector<std::uint8_t> zeros(64000, 0);
+    char expected_crc[9];
+    std::snprintf(expected_crc, sizeof expected_crc, "%08lx", crc32(0, zeros.data(), 64000));
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex("0 3 17 " + std::string(expected_crc) + " [0-9a-f]{8} wipe_out")))
+        << lines[0];
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex("1 3 17 [0-9a-f]{8} [0-9a-f]{8} wipe_out")));
+    EXPECT_NE(lines[0].substr(7, 8), lines[1].substr(7, 8));
+    std::filesystem::remove(options.trace_file);
+}
+
+TEST(Headless, ShotIsWrittenAtItsFrame) {
+    pc::MachineOptions options;
+    options.shots.push_back({1, temp_file("shot.png")});
+    start_headless_pc(options);
+    pc::set_video_mode(pc::MODE_GRAPHICS_320X200);
+    pc::idle();
+    EXPECT_FALSE(std::filesystem::exists(options.shots[0].file));
+    pc::idle();
+    ASSERT_TRUE(std::filesystem::exists(options.shots[0].file));
+    std::ifstream png(options.shots[0].file, std::ios::binary);
+    char signature[8];
+    png.read(signature, 8);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+    std::filesystem::remove(options.shots[0].file);
+}
+
+TEST(Headless, SoundIsRenderedOneSeventiethOfASecondPerRefresh) {
+    for (const int rate : {44100, 22050}) {
+        start_headless_pc();
+        std::size_t asked = 0;
+        ASSERT_TRUE(pc::open_audio({rate, rate == 44100 ? 2 : 1, rate == 44100 ? 16 : 8},
+                                   [&asked](std::uint8_t*, std::size_t frames) { asked += frames; }));
+        for (int i = 0; i < 70; ++i) pc::idle();
+        EXPECT_EQ(asked, static_cast<std::size_t>(rate));
+        EXPECT_EQ(pc::audio_frames_heard(), static_cast<std::uint64_t>(rate));
+        pc::stop_machine();
+    }
+}
+
+}  // namespace

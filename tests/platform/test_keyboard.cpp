@@ -1,0 +1,42 @@
+// The scan code port, the interrupt mask and the key buffer.
+#include "platform/keyboard.h"
+#include "platform/pc.h"
+#include "tests/platform/headless_pc.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Keyboard, DataPortHoldsTheLastScanCode) {
+    start_headless_pc();
+    pc::key_event(pc::SCAN_ESCAPE, 27);
+    EXPECT_EQ(pc::in_port(pc::KEYBOARD_DATA_PORT), 0x01);
+    pc::key_event(0x81, 0);
+    EXPECT_EQ(pc::in_port(pc::KEYBOARD_DATA_PORT), 0x81);
+}
+
+TEST(Keyboard, MaskedLineKeepsKeysOutOfTheBuffer) {
+    start_headless_pc();
+    pc::out_port(pc::PIC_MASK_PORT, pc::PIC_KEYBOARD_LINE);
+    pc::key_event(0x39, ' ');
+    EXPECT_FALSE(pc::key_waiting());
+    EXPECT_EQ(pc::in_port(pc::KEYBOARD_DATA_PORT), 0x39);
+    pc::out_port(pc::PIC_MASK_PORT, 0);
+    pc::key_event(0x39, ' ');
+    pc::key_event(0xB9, 0);
+    EXPECT_TRUE(pc::key_waiting());
+}
+
+TEST(Keyboard, ScheduledKeysArriveAtTheStartOfTheirFrame) {
+    pc::MachineOptions options;
+    options.keys.push_back({3, pc::SCAN_ESCAPE, 27});
+    start_headless_pc(options);
+    for (int frame = 0; frame < 3; ++frame) {
+        pc::idle();
+        EXPECT_EQ(pc::in_port(pc::KEYBOARD_DATA_PORT), 0) << frame;
+    }
+    pc::idle();  // frame 3
+    EXPECT_EQ(pc::in_port(pc::KEYBOARD_DATA_PORT), pc::SCAN_ESCAPE);
+}
+
+}  // namespace

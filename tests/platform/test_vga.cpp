@@ -1,0 +1,136 @@
+// The beam, the DAC and the mode sets of the virtual VGA.
+#include "platform/default_palette.h"
+#include "platform/display.h"
+#include "platform/pc.h"
+#include "platform/vga.h"
+#include "tests/platform/headless_pc.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+void write_dac(std::uint8_t entry, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    pc::out_port(pc::DAC_WRITE_INDEX_PORT, entry);
+    pc::out_port(pc::DAC_DATA_PORT, r);
+    pc::out_port(pc::DAC_DATA_PORT, g);
+    pc::out_port(pc::DAC_DATA_PORT, b);
+}
+
+const std::uint8_t* dac_entry(int entry) { return &pc::vga().dac[3 * entry]; }
+
+TEST(Beam, StatusBitsFollowTheBeamThroughAFrame) {
+    start_headless_pc();
+    pc::wait_input_status(pc::STATUS_VERTICAL_RETRACE, true);  // already in retrace at power-on
+    EXPECT_EQ(pc::frame_number(), 0u);
+    pc::wait_input_status(pc::STATUS_VERTICAL_RETRACE, false);
+    pc::wait_input_status(pc::STATUS_DISPLAY_DISABLED, false);  // line 0 is being drawn
+    EXPECT_EQ(pc::vga().beam.line, 0);
+    for (int line = 0; line < 400; ++line) {
+        pc::wait_input_status(pc::STATUS_DISPLAY_DISABLED, false);
+        pc::wait_input_status(pc::STATUS_DISPLAY_DISABLED, true);
+        EXPECT_EQ(pc::vga().beam.line, line);
+    }
+    EXPECT_EQ(pc::frame_number(), 0u);  // line 399's blanking: the frame is not over yet
+    EXPECT_EQ(pc::in_port(pc::INPUT_STATUS_PORT) & pc::STATUS_VERTICAL_RETRACE, 0);
+    pc::wait_input_status(pc::STATUS_VERTICAL_RETRACE, true);
+    EXPECT_EQ(pc::vga().beam.line, pc::RETRACE_START_LINE);
+    EXPECT_EQ(pc::frame_number(), 1u);
+}
+
+TEST(Beam, IdleAdvancesExactlyOneRefresh) {
+    start_headless_pc();
+    for (std::uint32_t i = 1; i <= 5; ++i) {
+        pc::idle();
+        EXPECT_EQ(pc::frame_number(), i);
+    }
+}
+
+TEST(Dac, AnEntryChangesOnItsThirdWriteAndTheIndexStepsOn) {
+    start_headless_pc();
+    pc::out_port(pc::DAC_WRITE_INDEX_PORT, 10);
+    pc::out_port(pc::DAC_DATA_PORT, 1);
+    pc::out_port(pc::DAC_DATA_PORT, 2);
+    EXPECT_NE(dac_entry(10)[0], 1);
+    pc::out_port(pc::DAC_DATA_PORT, 3);
+    EXPECT_EQ((std::array{dac_entry(10)[0], dac_entry(10)[1], dac_entry(10)[2]}), (std::array<std::uint8_t, 3>{1, 2, 3}));
+    pc::out_port(pc::DAC_DATA_PORT, 4);
+    pc::out_port(pc::DAC_DATA_PORT, 5);
+    pc::out_port(pc::DAC_DATA_PORT, 6);
+    EXPECT_EQ(dac_entry(11)[2], 6);
+}
+
+TEST(Dac, OnlyTheLowSixBitsCount) {
+    start_headless_pc();
+    write_dac(0, 64, 127, 255);
+    EXPECT_EQ(dac_entry(0)[0], 0);
+    EXPECT_EQ(dac_entry(0)[1], 63);
+    EXPECT_EQ(dac_entry(0)[2], 63);
+}
+
+TEST(Dac, AChangeColoursTheFrameFromTheScanLineAtWhichItWasMade) {
+    start_headless_pc();
+    pc::set_video_mode(pc::MODE_GRAPHICS_320X200);
+    write_dac(0, 0, 0, 0);
+    pc::idle();
+    pc::wait_input_status(pc::STATUS_VERTICAL_RETRACE, false);
+    // Lines 0..199 drawn; the change lands in line 199's blanking, so from line 200 (pixel row 100).
+    for (int line = 0; line < 200; ++line) {
+        pc::wait_input_status(pc::STATUS_DISPLAY_DISABLED, false);
+        pc::wait_input_status(pc::STATUS_DISPLAY_DISABLED, true);
+    }
+    write_dac(0, 63, 0, 0);
+    pc::wait_input_status(pc::STATUS_VERTICAL_RETRACE, true);
+    std::vector<std::uint32_t> pixels(320 * 200);
+    pc::render_display(pc::vga(), pixels);
+    EXPECT_EQ(pixels[320 * 99], 0u);
+    EXPECT_EQ(pixels[320 * 100], 0xFF0000u);
+    // A change made in the blanking after the last visible line counts for the next frame.
+    pc::wait_input_status(pc::STATUS_VERTICAL_RETRACE, false);
+    write_dac(0, 0, 63, 0);
+    pc::wait_input_status(pc::STATUS_VERTICAL_RETRACE, true);
+    pc::render_display(pc::vga(), pixels);
+    EXPECT_EQ(pixels[0], 0x00FF00u);
+}
+
+TEST(ModeSet, ClearsMemoryAndLoadsTheDefaultPalette) {
+    start_headless_pc();
+    pc::set_video_mode(pc::MODE_GRAPHICS_320X200);
+    pc::graphics_memory()[123] = 7;
+    write_dac(16, 1, 2, 3);
+    pc::set_video_mode(pc::MODE_GRAPHICS_320X200);
+    EXPECT_EQ(pc::graphics_memory()[123], 0);
+    EXPECT_EQ(pc::vga().dac, pc::DEFAULT_VGA_PALETTE);
+}
+
+TEST(DefaultPalette, TellingEntries) {
+    struct Case {
+        int entry;
+        std::uint8_t r, g, b;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 42},    {3, 0, 42, 42},   {6, 42, 21, 0},   {9, 21, 21, 63},  {11, 21, 63, 63},
+        {15, 63, 63, 63}, {16, 0, 0, 0},    {17, 5, 5, 5},    {23, 24, 24, 24}, {31, 63, 63, 63},
+        {32, 0, 0, 63},   {36, 63, 0, 63},  {40, 63, 0, 0},   {48, 0, 63, 0},   {55, 0, 16, 63},
+        {56, 31, 31, 63}, {80, 45, 45, 63}, {104, 0, 0, 28},  {128, 14, 14, 28}, {152, 20, 20, 28},
+        {176, 0, 0, 16},  {200, 8, 8, 16},  {224, 11, 11, 16}, {247, 11, 12, 16}, {248, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(pc::DEFAULT_VGA_PALETTE[3 * c.entry], c.r);
+        EXPECT_EQ(pc::DEFAULT_VGA_PALETTE[3 * c.entry + 1], c.g);
+        EXPECT_EQ(pc::DEFAULT_VGA_PALETTE[3 * c.entry + 2], c.b);
+    }
+}
+
+TEST(Crtc, RegistersAreWrittenThroughIndexAndData) {
+    start_headless_pc();
+    pc::out_port(pc::CRTC_INDEX_PORT, pc::CRTC_MAXIMUM_SCAN_LINE);
+    pc::out_port(pc::CRTC_DATA_PORT, 3);
+    EXPECT_EQ(pc::vga().crtc[pc::CRTC_MAXIMUM_SCAN_LINE], 3);
+    EXPECT_EQ(pc::in_port(pc::CRTC_DATA_PORT), 3);
+}
+
+}  // namespace
