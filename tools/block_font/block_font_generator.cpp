@@ -1,0 +1,319 @@
+// Renders the demo's block font: serif capitals from a bold font file, anti-aliased into the
+// 17 grey levels of the font palette, each glyph placed in its 20 x 18 cell of a 320 x 100 bitmap.
+//
+//   block_font_generator [--preview FILE.png] FONT_FILE OUTPUT.cpp
+//
+// OUTPUT.cpp defines BLOCK_FONT_BITMAP (demo/data/block_font_bitmap.h). --preview also writes
+// the bitmap and a few lines of text set with it, magnified, for looking at.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int BITMAP_WIDTH = 320;
+constexpr int BITMAP_HEIGHT = 100;
+constexpr int CELL_WIDTH = 20;
+constexpr int CELL_HEIGHT = 18;
+constexpr int CAP_HEIGHT = 16;  // capitals fill cell rows 2..17
+
+// Grey brightness (6-bit) of font palette entries 0..15; entry 9 is black like entry 0, so the
+// edges never use it.
+constexpr std::array<int, 16> LEVEL_BRIGHTNESS = {0, 6, 10, 12, 14, 18, 20, 22, 26, 0, 28, 30, 36, 42, 53, 61};
+constexpr int WHITE_LEVEL = 15;
+// Coverage is lifted by this exponent before it is matched to a grey, so that thin edges do
+// not look starved on a display with the usual gamma.
+constexpr double EDGE_GAMMA = 1.25;
+
+// Where each glyph goes. The cell is the block the program copies; ink stays inside the columns
+// first_column..last_column of the cell, because some cells overlap their neighbours (the space
+// cell must stay blank), and below top_row. Every glyph stands on the cell's bottom row (the
+// baseline lies under row 17); one that reaches below the baseline is lifted, one that is too
+// tall is made a little smaller.
+struct Placement {
+    char character;
+    int cell_x;
+    int cell_y;
+    int first_column = 0;
+    int last_column = CELL_WIDTH - 1;
+    int top_row = 1;
+    bool round_top = false;  // scaled one row taller, so the curve rises into row 1
+};
+
+// Letters keep one blank column on either side so that neighbours in a line never touch.
+constexpr int LETTER_FIRST = 1;
+constexpr int LETTER_LAST = 18;
+
+const std::vector<Placement> PLACEMENTS = {
+    {'A', 3, 6, LETTER_FIRST, LETTER_LAST},     {'B', 35, 6, LETTER_FIRST, LETTER_LAST},
+    {'C', 68, 6, LETTER_FIRST, LETTER_LAST, 1, true},    {'D', 100, 6, LETTER_FIRST, LETTER_LAST},
+    {'E', 134, 6, LETTER_FIRST, LETTER_LAST},   {'F', 167, 6, LETTER_FIRST, LETTER_LAST},
+    {'G', 197, 6, LETTER_FIRST, LETTER_LAST, 1, true},   {'H', 231, 6, LETTER_FIRST, LETTER_LAST},
+    {'I', 265, 6, LETTER_FIRST, LETTER_LAST},   {'J', 296, 6, LETTER_FIRST, LETTER_LAST},
+    {'K', 5, 37, LETTER_FIRST, LETTER_LAST},    {'L', 39, 37, LETTER_FIRST, LETTER_LAST},
+    {'M', 70, 37, LETTER_FIRST, LETTER_LAST},                       {'N', 103, 37, LETTER_FIRST, LETTER_LAST},
+    {'O', 134, 37, LETTER_FIRST, LETTER_LAST, 1, true},  {'P', 168, 37, LETTER_FIRST, LETTER_LAST},
+    // The Q cell sits two rows lower than its row: the bowl reaches the cell's top row and the
+    // tail its bottom row, so the whole letter is a little smaller than the others.
+    {'Q', 200, 39, LETTER_FIRST, LETTER_LAST, 0},
+    {'R', 233, 37, LETTER_FIRST, LETTER_LAST},  {'S', 266, 37, LETTER_FIRST, LETTER_LAST, 1, true},
+    {'T', 297, 37, LETTER_FIRST, LETTER_LAST},  {'U', 5, 70, LETTER_FIRST, LETTER_LAST},
+    {'V', 37, 70, LETTER_FIRST, LETTER_LAST},   {'W', 70, 70, LETTER_FIRST, LETTER_LAST},
+    {'X', 104, 70, LETTER_FIRST, LETTER_LAST},  {'Y', 135, 70, LETTER_FIRST, LETTER_LAST},
+    // Columns 17..19 of the Z cell lie in the blank space cell.
+    {'Z', 169, 70, LETTER_FIRST, 16},
+    // Columns 0..4 of the full stop's cell lie in the space cell.
+    {'.', 201, 70, 5, 19},                      {':', 234, 71, 5, 14},
+    // Drawn for completeness of the set; the program has no table entry for them.
+    {'!', 262, 70, 5, 14},                      {'?', 288, 70, LETTER_FIRST, LETTER_LAST},
+};
+
+// The closing lines and a pangram, for the preview.
+const std::vector<std::string_view> PREVIEW_TEXT = {
+    " NOT ORIGINAL   ", " NOT DESIGNED   ", " NOT EXCEPTIONAL", " NOT POWERFUL   ",
+    " NOT HUGE       ", "      ...       ", " BUT IT IS ONLY ", " OUR FIRST DEMO ",
+    "                ", "THE QUICK BROWN ", "FOX JUMPS OVER  ", "THE LAZY DOG.   ",
+    "SPHINX OF BLACK ", "QUARTZ: JUDGE MY", " VOW!  WHY?     ",
+};
+
+using Bitmap = std::array<std::uint8_t, BITMAP_WIDTH * BITMAP_HEIGHT>;
+
+// The font palette level whose grey lies nearest to a coverage of 0..255.
+std::array<std::uint8_t, 256> coverage_levels() {
+    std::array<std::uint8_t, 256> levels{};
+    for (int coverage = 0; coverage < 256; ++coverage) {
+        double target = LEVEL_BRIGHTNESS[WHITE_LEVEL] * std::pow(coverage / 255.0, 1.0 / EDGE_GAMMA);
+        int best = 0;
+        for (int level = 1; level <= WHITE_LEVEL; ++level) {
+            if (level == 9) continue;
+            if (std::abs(LEVEL_BRIGHTNESS[level] - target) < std::abs(LEVEL_BRIGHTNESS[best] - target))
+                best = level;
+        }
+        levels[coverage] = static_cast<std::uint8_t>(best);
+    }
+    return levels;
+}
+
+struct Coverage {
+    int width = 0;
+    int rows = 0;
+    int left = 0;  // pen position to the first column
+    int top = 0;   // rows from the top of the bitmap up to the baseline
+    std::vector<std::uint8_t> pixels;
+};
+
+class FontFace {
+public:
+    explicit FontFace(const char* path) {
+        if (FT_Init_FreeType(&library_) || FT_New_Face(library_, path, 0, &face_))
+            throw std::runtime_error(std::string("cannot open font ") + path);
+    }
+    ~FontFace() {
+        FT_Done_Face(face_);
+        FT_Done_FreeType(library_);
+    }
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+
+    // Renders one character with capitals `cap_rows` pixels high and the widths scaled by
+    // `condense`; hinting snaps the baseline, the cap line and the horizontal strokes to rows.
+    Coverage render(char character, double cap_rows, double condense) {
+        const double em_rows = cap_rows * face_->units_per_EM / static_cast<double>(capital_height());
+        FT_F26Dot6 height = static_cast<FT_F26Dot6>(std::lround(em_rows * 64));
+        FT_F26Dot6 width = static_cast<FT_F26Dot6>(std::lround(em_rows * condense * 64));
+        if (FT_Set_Char_Size(face_, width, height, 72, 72) ||
+            FT_Load_Char(face_, static_cast<FT_ULong>(character), FT_LOAD_DEFAULT | FT_LOAD_RENDER))
+            throw std::runtime_error(std::string("cannot render ") + character);
+        const FT_Bitmap& bitmap = face_->glyph->bitmap;
+        Coverage result;
+        result.width = static_cast<int>(bitmap.width);
+        result.rows = static_cast<int>(bitmap.rows);
+        result.left = face_->glyph->bitmap_left;
+        result.top = face_->glyph->bitmap_top;
+        result.pixels.resize(static_cast<std::size_t>(result.width * result.rows));
+        for (int y = 0; y < result.rows; ++y)
+            for (int x = 0; x < result.width; ++x)
+                result.pixels[static_cast<std::size_t>(y * result.width + x)] = bitmap.buffer[y * bitmap.pitch + x];
+        return result;
+    }
+
+private:
+    // Height of a flat-topped capital in font units, measured on the outline of "H".
+    long capital_height() {
+        if (capital_height_ == 0) {
+            if (FT_Set_Char_Size(face_, 0, face_->units_per_EM * 64, 72, 72) ||
+                FT_Load_Char(face_, 'H', FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING))
+                throw std::runtime_error("font has no H");
+            FT_Outline& outline = face_->glyph->outline;
+            for (int i = 0; i < outline.n_points; ++i) capital_height_ = std::max(capital_height_, outline.points[i].y);
+        }
+        return capital_height_;
+    }
+
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+    long capital_height_ = 0;
+};
+
+// Rows of a coverage bitmap that hold any ink.
+std::pair<int, int> ink_rows(const Coverage& glyph) {
+    int first = glyph.rows, last = -1;
+    for (int y = 0; y < glyph.rows; ++y)
+        for (int x = 0; x < glyph.width; ++x)
+            if (glyph.pixels[static_cast<std::size_t>(y * glyph.width + x)] != 0) {
+                first = std::min(first, y);
+                last = std::max(last, y);
+            }
+    return {first, last};
+}
+
+// Columns of a coverage bitmap that hold any ink.
+std::pair<int, int> ink_columns(const Coverage& glyph) {
+    int first = glyph.width, last = -1;
+    for (int y = 0; y < glyph.rows; ++y)
+        for (int x = 0; x < glyph.width; ++x)
+            if (glyph.pixels[static_cast<std::size_t>(y * glyph.width + x)] != 0) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+void place(FontFace& face, const Placement& placement, const std::array<std::uint8_t, 256>& levels, Bitmap& out) {
+    const int room = placement.last_column - placement.first_column + 1;
+    const int height_room = CELL_HEIGHT - placement.top_row;
+    double cap_rows = placement.round_top ? CAP_HEIGHT + 1 : CAP_HEIGHT;
+    double condense = 1.0;
+    Coverage glyph;
+    std::pair<int, int> ink, rows;
+    // Wide letters (M, W) are narrowed until their ink fits the columns they may use; a glyph
+    // taller than its room is scaled down as a whole.
+    for (;;) {
+        glyph = face.render(placement.character, cap_rows, condense);
+        ink = ink_columns(glyph);
+        rows = ink_rows(glyph);
+        if (rows.second - rows.first + 1 > height_room)
+            cap_rows -= 0.125;
+        else if (ink.second - ink.first + 1 > room)
+            condense -= 0.01;
+        else
+            break;
+        if (condense < 0.5 || cap_rows < CAP_HEIGHT / 2)
+            throw std::runtime_error(std::string("cannot fit ") + placement.character);
+    }
+    const int ink_width = ink.second - ink.first + 1;
+    const int column = placement.first_column + (room - ink_width) / 2 - ink.first;
+    int row = CELL_HEIGHT - glyph.top;
+    row -= std::max(0, row + rows.second - (CELL_HEIGHT - 1));
+    for (int y = 0; y < glyph.rows; ++y)
+        for (int x = 0; x < glyph.width; ++x) {
+            std::uint8_t level = levels[glyph.pixels[static_cast<std::size_t>(y * glyph.width + x)]];
+            if (level == 0) continue;
+            const int cell_row = row + y, cell_column = column + x;
+            out[static_cast<std::size_t>((placement.cell_y + cell_row) * BITMAP_WIDTH + placement.cell_x + cell_column)] =
+                level;
+        }
+}
+
+void write_source(const Bitmap& bitmap, const char* path) {
+    std::ofstream out(path);
+    out << "// Generated by tools/block_font from a bold serif font; do not edit.\n"
+           "#include \"demo/data/block_font_bitmap.h\"\n\n"
+           "const std::array<std::uint8_t, BLOCK_FONT_BITMAP_SIZE> BLOCK_FONT_BITMAP = {\n";
+    for (int y = 0; y < BITMAP_HEIGHT; ++y) {
+        out << "    // row " << y << "\n   ";
+        for (int x = 0; x < BITMAP_WIDTH; ++x) {
+            out << ' ' << static_cast<int>(bitmap[static_cast<std::size_t>(y * BITMAP_WIDTH + x)]) << ',';
+            if (x % 32 == 31 && x != BITMAP_WIDTH - 1) out << "\n   ";
+        }
+        out << '\n';
+    }
+    out << "};\n";
+    if (!out) throw std::runtime_error(std::string("cannot write ") + path);
+}
+
+// The preview: the bitmap above the text, in the font's greys, each pixel 3 x 3.
+void write_preview(const Bitmap& bitmap, const char* path) {
+    constexpr int SCALE = 3;
+    const int text_rows = static_cast<int>(PREVIEW_TEXT.size()) * (CELL_HEIGHT - 1) + 1;
+    const int width = BITMAP_WIDTH, height = BITMAP_HEIGHT + 8 + text_rows;
+    std::vector<std::uint8_t> levels(static_cast<std::size_t>(width * height), 0);
+    std::copy(bitmap.begin(), bitmap.end(), levels.begin());
+    // Cells are looked up the way the program does; characters not placed here stay blank.
+    for (std::size_t line = 0; line < PREVIEW_TEXT.size(); ++line)
+        for (int c = 0; c < 16; ++c) {
+            auto found = std::find_if(PLACEMENTS.begin(), PLACEMENTS.end(),
+                                      [&](const Placement& p) { return p.character == PREVIEW_TEXT[line][c]; });
+            if (found == PLACEMENTS.end()) continue;
+            for (int r = 0; r < CELL_HEIGHT; ++r)
+                for (int x = 0; x < CELL_WIDTH; ++x) {
+                    int y = BITMAP_HEIGHT + 8 + static_cast<int>(line) * (CELL_HEIGHT - 1) + r;
+                    levels[static_cast<std::size_t>(y * width + c * CELL_WIDTH + x)] =
+                        bitmap[static_cast<std::size_t>((found->cell_y + r) * BITMAP_WIDTH + found->cell_x + x)];
+                }
+        }
+    FILE* file = std::fopen(path, "wb");
+    if (!file) throw std::runtime_error(std::string("cannot write ") + path);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        std::fclose(file);
+        throw std::runtime_error("libpng failed");
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width * SCALE, height * SCALE, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width * SCALE));
+    for (int y = 0; y < height * SCALE; ++y) {
+        for (int x = 0; x < width * SCALE; ++x) {
+            int c = LEVEL_BRIGHTNESS[levels[static_cast<std::size_t>((y / SCALE) * width + x / SCALE)]];
+            row[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>((c << 2) | (c >> 4));
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* preview = nullptr;
+    std::vector<const char*> paths;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--preview" && i + 1 < argc)
+            preview = argv[++i];
+        else
+            paths.push_back(argv[i]);
+    }
+    if (paths.size() != 2) {
+        std::fprintf(stderr, "usage: %s [--preview FILE.png] FONT_FILE OUTPUT.cpp\n", argv[0]);
+        return 2;
+    }
+    try {
+        FontFace face(paths[0]);
+        const auto levels = coverage_levels();
+        Bitmap bitmap{};
+        for (const Placement& placement : PLACEMENTS) place(face, placement, levels, bitmap);
+        write_source(bitmap, paths[1]);
+        if (preview) write_preview(bitmap, preview);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "block_font_generator: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
