@@ -8,6 +8,7 @@ namespace {
 
 MusicScript current_script = [](std::uint32_t) { return MusicPosition{}; };
 std::vector<std::string> failing_modules;
+bool init_fails = false;
 ScriptedPlayerLog log_of_calls;
 
 }  // namespace
@@ -15,8 +16,11 @@ ScriptedPlayerLog log_of_calls;
 void script_music(MusicScript script) {
     current_script = std::move(script);
     failing_modules.clear();
+    init_fails = false;
     log_of_calls = {};
 }
+
+void fail_player_init() { init_fails = true; }
 
 void fail_module_load(const std::string& file_name) { failing_modules.push_back(file_name); }
 
@@ -33,7 +37,14 @@ MusicScript fixed_music(std::uint8_t order, std::uint8_t row) {
     return [order, row](std::uint32_t) { return MusicPosition{order, row}; };
 }
 
-bool player_init(std::uint16_t, std::uint16_t, std::uint8_t, std::uint8_t) { return true; }
+bool player_init(std::uint16_t card, std::uint16_t port, std::uint8_t irq, std::uint8_t dma) {
+    log_of_calls.initialised = !init_fails;
+    log_of_calls.card = card;
+    log_of_calls.port = port;
+    log_of_calls.irq = irq;
+    log_of_calls.dma = dma;
+    return !init_fails;
+}
 std::uint16_t player_memory_top() { return 0; }
 
 bool player_load_module(const char* file_name) {

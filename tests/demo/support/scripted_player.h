@@ -13,6 +13,9 @@
 using MusicScript = std::function<MusicPosition(std::uint32_t frame)>;
 
 struct ScriptedPlayerLog {
+    bool initialised = false;
+    std::uint16_t card = 0, port = 0;          // what player_init was given
+    std::uint8_t irq = 0, dma = 0;
     std::vector<std::string> modules_loaded;   // file names, in order
     std::vector<unsigned> volumes;             // every player_set_volume argument, in order
     bool shut_down = false;
@@ -20,6 +23,8 @@ struct ScriptedPlayerLog {
 
 // Starts a new script and clears the log. The default script stays at (0, 0).
 void script_music(MusicScript script);
+// Makes player_init fail, as when no sound device opens.
+void fail_player_init();
 // Makes player_load_module fail for this file name.
 void fail_module_load(const std::string& file_name);
 const ScriptedPlayerLog& scripted_player_log();
