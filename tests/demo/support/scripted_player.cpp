@@ -10,6 +10,7 @@ MusicScript current_script = [](std::uint32_t) { return MusicPosition{}; };
 std::vector<std::string> failing_modules;
 bool init_fails = false;
 ScriptedPlayerLog log_of_calls;
+std::uint32_t script_start_frame = 0;
 
 }  // namespace
 
@@ -18,7 +19,10 @@ void script_music(MusicScript script) {
     failing_modules.clear();
     init_fails = false;
     log_of_calls = {};
+    script_start_frame = pc::frame_number();
 }
+
+void restart_music_clock() { script_start_frame = 0; }
 
 void fail_player_init() { init_fails = true; }
 
@@ -52,7 +56,10 @@ bool player_load_module(const char* file_name) {
     return std::find(failing_modules.begin(), failing_modules.end(), file_name) == failing_modules.end();
 }
 
-void player_start(bool) {}
+void player_start(bool) {
+    script_start_frame = pc::frame_number();
+    log_of_calls.start_frames.push_back(script_start_frame);
+}
 void player_set_volume(unsigned volume) { log_of_calls.volumes.push_back(volume); }
-MusicPosition player_get_position() { return current_script(pc::frame_number()); }
+MusicPosition player_get_position() { return current_script(pc::frame_number() - script_start_frame); }
 void player_shutdown() { log_of_calls.shut_down = true; }

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-// Position as a function of the refresh number (pc::frame_number()).
+// Position as a function of the refreshes since the module was last started with player_start
+// (or since the script was set, before any start).
 using MusicScript = std::function<MusicPosition(std::uint32_t frame)>;
 
 struct ScriptedPlayerLog {
@@ -18,11 +19,14 @@ struct ScriptedPlayerLog {
     std::uint8_t irq = 0, dma = 0;
     std::vector<std::string> modules_loaded;   // file names, in order
     std::vector<unsigned> volumes;             // every player_set_volume argument, in order
+    std::vector<std::uint32_t> start_frames;   // pc::frame_number() at each player_start
     bool shut_down = false;
 };
 
 // Starts a new script and clears the log. The default script stays at (0, 0).
 void script_music(MusicScript script);
+// The machine was switched on anew: the script's clock starts at frame 0.
+void restart_music_clock();
 // Makes player_init fail, as when no sound device opens.
 void fail_player_init();
 // Makes player_load_module fail for this file name.
