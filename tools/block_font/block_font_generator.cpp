@@ -127,12 +127,15 @@ public:
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
 
-    // Renders one character with capitals `cap_rows` pixels high and the widths scaled by
-    // `condense`; hinting snaps the baseline, the cap line and the horizontal strokes to rows.
-    Coverage render(char character, double cap_rows, double condense) {
+    // Renders one character with capitals `cap_rows` pixels high, the widths scaled by
+    // `condense` and the outline moved right by `shift` eighths of a pixel; hinting snaps the
+    // baseline, the cap line and the horizontal strokes to rows.
+    Coverage render(char character, double cap_rows, double condense, int shift = 0) {
         const double em_rows = cap_rows * face_->units_per_EM / static_cast<double>(capital_height());
         FT_F26Dot6 height = static_cast<FT_F26Dot6>(std::lround(em_rows * 64));
         FT_F26Dot6 width = static_cast<FT_F26Dot6>(std::lround(em_rows * condense * 64));
+        FT_Vector delta{shift * 64 / 8, 0};
+        FT_Set_Transform(face_, nullptr, &delta);
         if (FT_Set_Char_Size(face_, width, height, 72, 72) ||
             FT_Load_Char(face_, static_cast<FT_ULong>(character), FT_LOAD_DEFAULT | FT_LOAD_RENDER))
             throw std::runtime_error(std::string("cannot render ") + character);
@@ -212,6 +215,22 @@ void place(FontFace& face, const Placement& placement, const std::array<std::uin
             break;
         if (condense < 0.5 || cap_rows < CAP_HEIGHT / 2)
             throw std::runtime_error(std::string("cannot fit ") + placement.character);
+    }
+    // Of the eighth-pixel shifts, the one that leaves the fewest grey pixels lines the vertical
+    // stems up with the pixel columns.
+    auto greyness = [](const Coverage& coverage) {
+        long sum = 0;
+        for (std::uint8_t c : coverage.pixels) sum += c * (255 - c);
+        return sum;
+    };
+    long least_grey = greyness(glyph);
+    for (int shift = 1; shift < 8; ++shift) {
+        Coverage shifted = face.render(placement.character, cap_rows, condense, shift);
+        const auto shifted_ink = ink_columns(shifted);
+        if (shifted_ink.second - shifted_ink.first + 1 > room || greyness(shifted) >= least_grey) continue;
+        least_grey = greyness(shifted);
+        glyph = std::move(shifted);
+        ink = shifted_ink;
     }
     const int ink_width = ink.second - ink.first + 1;
     const int column = placement.first_column + (room - ink_width) / 2 - ink.first;
