@@ -29,7 +29,6 @@ void draw_text_block(Frame destination, std::uint16_t offset, std::span<const ch
     for (int k = 0; k < std::min(lines, available); ++k) {
         const std::size_t line_offset = offset + static_cast<std::size_t>(k) * TEXT_BLOCK_PITCH * FRAME_WIDTH;
         if (line_offset >= FRAME_SIZE) break;
-        draw_text_line(destination, static_cast<std::uint16_t>(line_offset),
-                       text.subspan(static_cast<std::size_t>(k) * LINE_CHARS).first<LINE_CHARS>());
+        draw_text_line(destination, static_cast<std::uint16_t>(line_offset), text_line(text, static_cast<std::size_t>(k)));
     }
 }

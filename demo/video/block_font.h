@@ -81,6 +81,11 @@ inline constexpr std::array<std::uint8_t, 17 * 3> FONT_PALETTE = [] {
 template <std::size_t LINES>
 using Text = std::array<char, LINES * LINE_CHARS>;
 
+// Line k of a text.
+constexpr std::span<const char, LINE_CHARS> text_line(std::span<const char> text, std::size_t k) {
+    return text.subspan(k * LINE_CHARS).first<LINE_CHARS>();
+}
+
 // Joins string literals of exactly 16 characters into a text; any other length does not compile.
 template <typename... Lines>
     requires(std::is_same_v<Lines, char[LINE_CHARS + 1]> && ...)

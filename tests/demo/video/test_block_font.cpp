@@ -87,20 +87,23 @@ struct GuardedFrame {
     }
 };
 
-// What a cell of `line` shows at line pixel (x, row).
+// What a cell of `line` shows at line pixel (x, row); codes without a glyph show the corner block.
 std::uint8_t cell_pixel(std::string_view line, int x, int row) {
-    const Cell cell = CELLS.at(line[static_cast<std::size_t>(x / GLYPH_WIDTH)]);
+    const auto found = CELLS.find(line[static_cast<std::size_t>(x / GLYPH_WIDTH)]);
+    const Cell cell = found == CELLS.end() ? Cell{0, 0} : found->second;
     return bitmap_at(cell.x + x % GLYPH_WIDTH, cell.y + row);
 }
 
 // Background pixels included; a line of spaces clears its band to colour 0 (the space cell is
-// blank).
+// blank). Codes past the table (lower case, bytes above 127) draw the corner block, as unused
+// codes inside it do.
 TEST(BlockFont, LineReplacesItsWholeBand) {
     struct Case {
         std::string_view line;
         int top;
     };
-    for (const Case& c : {Case{"                ", 50}, Case{" NOT EXCEPTIONAL", 0}, Case{"QUARTZ: JUDGE MY", 120}}) {
+    for (const Case& c : {Case{"                ", 50}, Case{" NOT EXCEPTIONAL", 0}, Case{"QUARTZ: JUDGE MY", 120},
+                         Case{"[~\x7f\x80\xff" "az!?@-/;\x01  ", 140}}) {
         SCOPED_TRACE(c.line);
         GuardedFrame target;
         draw_text_line(target.frame(), static_cast<std::uint16_t>(c.top * 320), std::span<const char, 16>(c.line.data(), 16));
@@ -140,7 +143,7 @@ TEST(BlockFont, LinesAreCutAtTheBottomOfTheFrame) {
     for (int top : {182, 183, 190, 199}) {
         SCOPED_TRACE(top);
         GuardedFrame target;
-        draw_text_line(target.frame(), static_cast<std::uint16_t>(top * 320), std::span<const char, 16>(CLOSING_TEXT.data(), 16));
+        draw_text_line(target.frame(), static_cast<std::uint16_t>(top * 320), text_line(CLOSING_TEXT, 0));
         for (int y = top; y < 200; ++y)
             for (int x = 0; x < 320; ++x) ASSERT_EQ(target.at(x, y), cell_pixel(" NOT ORIGINAL   ", x, y - top));
         EXPECT_TRUE(target.guard_untouched());
