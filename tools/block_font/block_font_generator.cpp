@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -46,38 +45,48 @@ struct Placement {
     char character;
     int cell_x;
     int cell_y;
-    int first_column = 0;
-    int last_column = CELL_WIDTH - 1;
+    int first_column = 1;  // letters keep a blank column on either side, so that
+    int last_column = 18;  // neighbours in a line never touch
     int top_row = 1;
     bool round_top = false;  // scaled one row taller, so the curve rises into row 1
 };
 
-// Letters keep one blank column on either side so that neighbours in a line never touch.
-constexpr int LETTER_FIRST = 1;
-constexpr int LETTER_LAST = 18;
-
 const std::vector<Placement> PLACEMENTS = {
-    {'A', 3, 6, LETTER_FIRST, LETTER_LAST},     {'B', 35, 6, LETTER_FIRST, LETTER_LAST},
-    {'C', 68, 6, LETTER_FIRST, LETTER_LAST, 1, true},    {'D', 100, 6, LETTER_FIRST, LETTER_LAST},
-    {'E', 134, 6, LETTER_FIRST, LETTER_LAST},   {'F', 167, 6, LETTER_FIRST, LETTER_LAST},
-    {'G', 197, 6, LETTER_FIRST, LETTER_LAST, 1, true},   {'H', 231, 6, LETTER_FIRST, LETTER_LAST},
-    {'I', 265, 6, LETTER_FIRST, LETTER_LAST},   {'J', 296, 6, LETTER_FIRST, LETTER_LAST},
-    {'K', 5, 37, LETTER_FIRST, LETTER_LAST},    {'L', 39, 37, LETTER_FIRST, LETTER_LAST},
-    {'M', 70, 37, LETTER_FIRST, LETTER_LAST},                       {'N', 103, 37, LETTER_FIRST, LETTER_LAST},
-    {'O', 134, 37, LETTER_FIRST, LETTER_LAST, 1, true},  {'P', 168, 37, LETTER_FIRST, LETTER_LAST},
-    // The Q cell sits two rows lower than its row: the bowl reaches the cell's top row and the
-    // tail its bottom row, so the whole letter is a little smaller than the others.
-    {'Q', 200, 39, LETTER_FIRST, LETTER_LAST, 0},
-    {'R', 233, 37, LETTER_FIRST, LETTER_LAST},  {'S', 266, 37, LETTER_FIRST, LETTER_LAST, 1, true},
-    {'T', 297, 37, LETTER_FIRST, LETTER_LAST},  {'U', 5, 70, LETTER_FIRST, LETTER_LAST},
-    {'V', 37, 70, LETTER_FIRST, LETTER_LAST},   {'W', 70, 70, LETTER_FIRST, LETTER_LAST},
-    {'X', 104, 70, LETTER_FIRST, LETTER_LAST},  {'Y', 135, 70, LETTER_FIRST, LETTER_LAST},
+    {'A', 3, 6},
+    {'B', 35, 6},
+    {.character = 'C', .cell_x = 68, .cell_y = 6, .round_top = true},
+    {'D', 100, 6},
+    {'E', 134, 6},
+    {'F', 167, 6},
+    {.character = 'G', .cell_x = 197, .cell_y = 6, .round_top = true},
+    {'H', 231, 6},
+    {'I', 265, 6},
+    {'J', 296, 6},
+    {'K', 5, 37},
+    {'L', 39, 37},
+    {'M', 70, 37},
+    {'N', 103, 37},
+    {.character = 'O', .cell_x = 134, .cell_y = 37, .round_top = true},
+    {'P', 168, 37},
+    // The Q cell sits two rows lower than its neighbours: the bowl reaches the cell's top row
+    // and the tail its bottom row, so the whole letter is a little smaller than the others.
+    {.character = 'Q', .cell_x = 200, .cell_y = 39, .top_row = 0},
+    {'R', 233, 37},
+    {.character = 'S', .cell_x = 266, .cell_y = 37, .round_top = true},
+    {'T', 297, 37},
+    {'U', 5, 70},
+    {'V', 37, 70},
+    {'W', 70, 70},
+    {'X', 104, 70},
+    {'Y', 135, 70},
     // Columns 17..19 of the Z cell lie in the blank space cell.
-    {'Z', 169, 70, LETTER_FIRST, 16},
+    {.character = 'Z', .cell_x = 169, .cell_y = 70, .last_column = 16},
     // Columns 0..4 of the full stop's cell lie in the space cell.
-    {'.', 201, 70, 5, 19},                      {':', 234, 71, 5, 14},
-    // Drawn for completeness of the set; the program has no table entry for them.
-    {'!', 262, 70, 5, 14},                      {'?', 288, 70, LETTER_FIRST, LETTER_LAST},
+    {.character = '.', .cell_x = 201, .cell_y = 70, .first_column = 5, .last_column = 19},
+    {.character = ':', .cell_x = 234, .cell_y = 71, .first_column = 5, .last_column = 14},
+    // Drawn to complete the set; the program has no table entry for them.
+    {.character = '!', .cell_x = 262, .cell_y = 70, .first_column = 5, .last_column = 14},
+    {'?', 288, 70},
 };
 
 // The closing lines and a pangram, for the preview.
@@ -109,7 +118,6 @@ std::array<std::uint8_t, 256> coverage_levels() {
 struct Coverage {
     int width = 0;
     int rows = 0;
-    int left = 0;  // pen position to the first column
     int top = 0;   // rows from the top of the bitmap up to the baseline
     std::vector<std::uint8_t> pixels;
 };
@@ -143,7 +151,6 @@ public:
         Coverage result;
         result.width = static_cast<int>(bitmap.width);
         result.rows = static_cast<int>(bitmap.rows);
-        result.left = face_->glyph->bitmap_left;
         result.top = face_->glyph->bitmap_top;
         result.pixels.resize(static_cast<std::size_t>(result.width * result.rows));
         for (int y = 0; y < result.rows; ++y)
@@ -241,6 +248,9 @@ void place(FontFace& face, const Placement& placement, const std::array<std::uin
             std::uint8_t level = levels[glyph.pixels[static_cast<std::size_t>(y * glyph.width + x)]];
             if (level == 0) continue;
             const int cell_row = row + y, cell_column = column + x;
+            if (cell_row < placement.top_row || cell_row >= CELL_HEIGHT || cell_column < placement.first_column ||
+                cell_column > placement.last_column)
+                throw std::runtime_error(std::string("glyph leaves its room: ") + placement.character);
             out[static_cast<std::size_t>((placement.cell_y + cell_row) * BITMAP_WIDTH + placement.cell_x + cell_column)] =
                 level;
         }
