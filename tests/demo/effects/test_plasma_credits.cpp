@@ -1,0 +1,283 @@
+// Plasma credits: the run-length decoder, the credits mask's layout, the wave and palettes, the
+// two-stage fade and the phases that carry over from one call to the next.
+#include "demo/effects/plasma_credits.h"
+
+#include "demo/control/quit.h"
+#include "demo/data/credits_mask.h"
+#include "platform/pc.h"
+#include "platform/vga.h"
+#include "tests/demo/support/headless_machine.h"
+#include "tests/demo/support/scripted_player.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t SCREEN_ROW = 320 * 75;
+constexpr std::size_t SHOWN = 320 * PLASMA_SHOWN_ROWS;
+
+struct DecodeCase {
+    const char* what;
+    std::vector<std::uint8_t> stream;
+    std::size_t start, limit;
+    std::vector<std::uint8_t> expected;  // the whole destination afterwards (it starts as 0xEE)
+    std::size_t stop;
+};
+
+TEST(RleDecode, ItemsRunsAndTheLimit) {
+    const std::vector<std::uint8_t> e(1, 0xEE);
+    auto bytes = [](std::initializer_list<std::pair<int, std::uint8_t>> runs) {
+        std::vector<std::uint8_t> out;
+        for (auto [n, v] : runs) out.insert(out.end(), static_cast<std::size_t>(n), v);
+        return out;
+    };
+    const std::vector<DecodeCase> cases = {
+        {"192 is a literal", {192, 7}, 0, 2, bytes({{1, 192}, {1, 7}, {2, 0xEE}}), 2},
+        {"193 is a run of one", {193, 200, 5}, 0, 2, bytes({{1, 200}, {1, 5}, {2, 0xEE}}), 2},
+        {"255 is a run of 63", {255, 9}, 0, 63, bytes({{63, 9}, {1, 0xEE}}), 63},
+        {"a run crossing the limit is written whole", {200, 1, 197, 2, 3}, 1, 10,
+         bytes({{1, 0xEE}, {8, 1}, {5, 2}, {50, 0xEE}}), 14},
+        {"a run is cut at the end of the buffer", {255, 4, 3}, 2, 100, bytes({{2, 0xEE}, {6, 4}}), 66},
+        {"the stream runs out before the limit", {1, 194, 2}, 0, 50, bytes({{1, 1}, {2, 2}, {1, 0xEE}}), 3},
+        {"a run without its value byte", {1, 200}, 0, 50, bytes({{1, 1}, {1, 0xEE}}), 1},
+    };
+    for (const DecodeCase& c : cases) {
+        // The destination sits between guard bytes that must never change.
+        std::vector<std::uint8_t> memory(c.expected.size() + 2, 0xEE);
+        const std::span<std::uint8_t> destination(memory.data() + 1, c.expected.size());
+        EXPECT_EQ(rle_decode(c.stream, destination, c.start, c.limit), c.stop) << c.what;
+        EXPECT_TRUE(std::equal(destination.begin(), destination.end(), c.expected.begin())) << c.what;
+        EXPECT_EQ(memory.front(), 0xEE) << c.what;
+        EXPECT_EQ(memory.back(), 0xEE) << c.what;
+    }
+}
+
+TEST(CreditsMask, StreamEndsWithTheRunThatReachesTheLimitAndNoRunCrossesARow) {
+    PictureBuffer buffer;
+    buffer.storage.fill(0xEE);
+    EXPECT_EQ(rle_decode(CREDITS_RLE, buffer.storage, PALETTE_SIZE, FRAME_SIZE), PALETTE_SIZE + 63292);
+    const auto image = buffer.image();
+    EXPECT_EQ(image[63291], 0);
+    EXPECT_EQ(image[63292], 0xEE);  // parts of rows 197 to 199 keep what was there
+
+    // Walk the stream item by item: the last one is a run, runs stay within their row, and the
+    // stream without its last item would stop short of the limit.
+    std::size_t offset = 0;
+    std::size_t last_item = 0;
+    for (std::size_t i = 0; i < CREDITS_RLE.size();) {
+        last_item = i;
+        const std::size_t length = CREDITS_RLE[i] > 192 ? CREDITS_RLE[i] - 192u : 1;
+        EXPECT_EQ(offset / 320, (offset + length - 1) / 320) << "run at image byte " << offset;
+        offset += length;
+        i += CREDITS_RLE[i] > 192 ? 2 : 1;
+    }
+    EXPECT_GT(CREDITS_RLE[last_item], 192);
+    EXPECT_EQ(offset, 63292u);
+    EXPECT_LT(offset - (CREDITS_RLE[last_item] - 192u), FRAME_SIZE - PALETTE_SIZE);
+}
+
+// The ink of the decoded mask in a rectangle: (first, last) rows or columns holding letters.
+struct Extent {
+    int first = 1000, last = -1;
+};
+
+TEST(CreditsMask, LinesSitInTheirRowsAndColumns) {
+    PictureBuffer buffer;
+    rle_decode(CREDITS_RLE, buffer.storage, PALETTE_SIZE, FRAME_SIZE);
+    const auto image = buffer.image();
+    auto columns = [&](int top, int bottom, int left, int right) {
+        Extent e;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                if (image[static_cast<std::size_t>(320 * y + x)] != 0) {
+                    e.first = std::min(e.first, x);
+                    e.last = std::max(e.last, x);
+                }
+        return e;
+    };
+    std::vector<int> rows_with_ink;
+    for (int y = 0; y < 197; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const std::uint8_t v = image[static_cast<std::size_t>(320 * y + x)];
+            ASSERT_TRUE(v == 0 || v == 11) << x << ", " << y;
+            if (v != 0 && (rows_with_ink.empty() || rows_with_ink.back() != y)) rows_with_ink.push_back(y);
+        }
+    std::vector<int> expected_rows;
+    for (auto [top, bottom] : {std::pair{4, 36}, {44, 75}, {83, 114}})
+        for (int y = top; y <= bottom; ++y) expected_rows.push_back(y);
+    EXPECT_EQ(rows_with_ink, expected_rows);
+
+    struct Line {
+        int top, bottom, role_first, role_last, name_first;
+    };
+    for (const Line& line : {Line{4, 36, 11, 110, 151}, Line{44, 75, -1, 98, 151}, Line{83, 114, -1, 98, 149}}) {
+        const Extent role = columns(line.top, line.bottom, 0, 125);
+        const Extent colon = columns(line.top, line.bottom, 111, line.name_first - 1);
+        const Extent name = columns(line.top, line.bottom, 134, 319);
+        if (line.role_first >= 0) {
+            EXPECT_EQ(role.first, line.role_first) << line.top;
+        }
+        EXPECT_LT(role.first, 64) << line.top;
+        EXPECT_EQ(role.last, line.role_last) << line.top;
+        EXPECT_EQ(colon.first, 126) << line.top;
+        EXPECT_EQ(colon.last, 133) << line.top;
+        EXPECT_EQ(name.first, line.name_first) << line.top;
+    }
+}
+
+TEST(PlasmaWave, MatchesItsRunLengthDescription) {
+    const std::vector<std::pair<int, int>> runs = {
+        {63, 8}, {62, 5}, {61, 4}, {60, 3}, {59, 3}, {58, 2}, {57, 2}, {56, 2}, {55, 2}, {54, 2}, {53, 2},
+        {52, 2}, {51, 1}, {50, 2}, {49, 1}, {48, 2}, {47, 1}, {46, 2}, {45, 1}, {44, 2}, {43, 1}, {42, 1},
+        {41, 2}, {40, 1}, {39, 1}, {38, 2}, {37, 1}, {36, 1}, {35, 2}, {34, 1}, {33, 1}, {32, 2}, {31, 1},
+        {30, 1}, {29, 2}, {28, 1}, {27, 1}, {26, 2}, {25, 1}, {24, 1}, {23, 2}, {22, 1}, {21, 1}, {20, 2},
+        {19, 1}, {18, 2}, {17, 1}, {16, 2}, {15, 1}, {14, 2}, {13, 2}, {12, 1}, {11, 2}, {10, 2}, {9, 2},
+        {8, 2}, {7, 2}, {6, 2}, {5, 3}, {4, 3}, {3, 4}, {2, 5}, {1, 15}, {2, 5}, {3, 4}, {4, 3}, {5, 3},
+        {6, 2}, {7, 2}, {8, 2}, {9, 2}, {10, 2}, {11, 2}, {12, 2}, {13, 1}, {14, 2}, {15, 1}, {16, 2},
+        {17, 1}, {18, 2}, {19, 1}, {20, 2}, {21, 1}, {22, 1}, {23, 2}, {24, 1}, {25, 2}, {26, 1}, {27, 1},
+        {28, 2}, {29, 1}, {30, 1}, {31, 1}, {32, 2}, {33, 1}, {34, 1}, {35, 2}, {36, 1}, {37, 1}, {38, 2},
+        {39, 1}, {40, 1}, {41, 2}, {42, 1}, {43, 1}, {44, 2}, {45, 1}, {46, 2}, {47, 1}, {48, 2}, {49, 1},
+        {50, 2}, {51, 2}, {52, 1}, {53, 2}, {54, 2}, {55, 2}, {56, 2}, {57, 2}, {58, 3}, {59, 2}, {60, 3},
+        {61, 4}, {62, 5}, {63, 9}};
+    std::vector<std::uint8_t> expanded;
+    for (auto [value, count] : runs) expanded.insert(expanded.end(), static_cast<std::size_t>(count), static_cast<std::uint8_t>(value));
+    ASSERT_EQ(expanded.size(), 256u);
+    EXPECT_TRUE(std::equal(expanded.begin(), expanded.end(), PLASMA_WAVE.begin()));
+    for (std::size_t i = 0; i < 256; ++i) EXPECT_EQ(PLASMA_WAVE[i] == 1, i >= 120 && i <= 134) << i;
+}
+
+TEST(PlasmaPalettes, FourLinearRampsEach) {
+    struct Entry {
+        const Palette* palette;
+        int entry;
+        std::uint8_t r, g, b;
+    };
+    const Entry entries[] = {
+        {&PLASMA_PALETTE_1, 0, 0, 0, 0},     {&PLASMA_PALETTE_1, 63, 63, 63, 63}, {&PLASMA_PALETTE_1, 74, 53, 53, 63},
+        {&PLASMA_PALETTE_1, 127, 0, 0, 63},  {&PLASMA_PALETTE_1, 140, 12, 0, 51}, {&PLASMA_PALETTE_1, 192, 63, 0, 0},
+        {&PLASMA_PALETTE_1, 255, 63, 63, 0}, {&PLASMA_PALETTE_2, 64, 63, 63, 0},  {&PLASMA_PALETTE_2, 100, 27, 27, 36},
+        {&PLASMA_PALETTE_2, 128, 0, 0, 63},  {&PLASMA_PALETTE_2, 191, 0, 63, 63}, {&PLASMA_PALETTE_2, 255, 0, 0, 63},
+        {&PLASMA_PALETTE_3, 63, 63, 0, 0},   {&PLASMA_PALETTE_3, 64, 63, 0, 0},   {&PLASMA_PALETTE_3, 127, 63, 63, 63},
+        {&PLASMA_PALETTE_3, 150, 41, 41, 63}, {&PLASMA_PALETTE_3, 192, 0, 0, 63}, {&PLASMA_PALETTE_3, 255, 63, 63, 63},
+    };
+    for (const Entry& e : entries) {
+        const std::uint8_t* rgb = e.palette->data() + 3 * e.entry;
+        EXPECT_EQ(rgb[0], e.r) << e.entry;
+        EXPECT_EQ(rgb[1], e.g) << e.entry;
+        EXPECT_EQ(rgb[2], e.b) << e.entry;
+    }
+}
+
+// Runs one call that ends after exactly `frames` frames; returns the frames it took.
+std::uint32_t run_call(const Palette& palette, std::uint16_t mask_row, std::uint8_t end_order, std::uint32_t frames) {
+    const std::uint32_t start = pc::frame_number();
+    script_music([=](std::uint32_t frame) {
+        return MusicPosition{static_cast<std::uint8_t>(frame - start >= frames ? end_order : end_order - 1), 0};
+    });
+    plasma_credits(palette, mask_row, 40, 24000, end_order);
+    return pc::frame_number() - start;
+}
+
+bool dac_all(std::uint8_t value) {
+    return std::all_of(pc::vga().dac.begin(), pc::vga().dac.end(), [=](std::uint8_t c) { return c == value; });
+}
+
+// The column and row phases that produced the band shown on the Screen, if any did.
+std::optional<std::pair<std::uint8_t, std::uint8_t>> shown_phases(std::uint16_t mask_row) {
+    const auto mask = std::span<const std::uint8_t>(picture_buffer.image()).subspan(mask_row);
+    const auto shown = screen().subspan(SCREEN_ROW, SHOWN);
+    std::vector<std::uint8_t> band(SHOWN);
+    for (int pc_phase = 0; pc_phase < 256; ++pc_phase)
+        for (int pr_phase = 0; pr_phase < 256; ++pr_phase) {
+            compute_plasma_band(band, mask, 1, static_cast<std::uint8_t>(pc_phase), static_cast<std::uint8_t>(pr_phase));
+            if (!std::equal(band.begin(), band.begin() + 320, shown.begin())) continue;
+            compute_plasma_band(band, mask, PLASMA_SHOWN_ROWS, static_cast<std::uint8_t>(pc_phase),
+                                static_cast<std::uint8_t>(pr_phase));
+            if (std::equal(band.begin(), band.end(), shown.begin()))
+                return std::pair{static_cast<std::uint8_t>(pc_phase), static_cast<std::uint8_t>(pr_phase)};
+        }
+    return std::nullopt;
+}
+
+TEST(PlasmaCredits, EachCallEnteredAtItsEndOrderShowsOneWhiteFrameOfItsBand) {
+    start_headless_demo();
+    fill_frame(screen(), 77);
+    struct Call {
+        const Palette* palette;
+        std::uint16_t mask_row;
+        std::uint8_t end_order;
+    };
+    for (const Call& call : {Call{&PLASMA_PALETTE_1, 960, 8}, Call{&PLASMA_PALETTE_2, 13440, 10},
+                             Call{&PLASMA_PALETTE_3, 25920, 12}}) {
+        script_music(fixed_music(call.end_order, 0));
+        const std::uint32_t start = pc::frame_number();
+        plasma_credits(*call.palette, call.mask_row, 40, 24000, call.end_order);
+        EXPECT_EQ(pc::frame_number() - start, 1u);
+        EXPECT_TRUE(dac_all(63)) << call.end_order;
+        // Letters hold the plasma (never 0), the background 0; the rest of the Screen is untouched.
+        const auto mask = picture_buffer.image();
+        for (std::size_t i = 0; i < SHOWN; ++i) {
+            const std::uint8_t shown = screen()[SCREEN_ROW + i];
+            if (mask[call.mask_row + i] != 0)
+                ASSERT_TRUE(shown >= 4 && shown <= 252) << i;
+            else
+                ASSERT_EQ(shown, 0) << i;
+        }
+        EXPECT_EQ(screen()[SCREEN_ROW - 1], 77);
+        EXPECT_EQ(screen()[SCREEN_ROW + SHOWN], 77);
+        EXPECT_TRUE(shown_phases(call.mask_row).has_value());
+    }
+}
+
+TEST(PlasmaCredits, BackgroundFadesFirstThenEverythingReachesTheTargetAtFrame127) {
+    struct Case {
+        std::uint32_t frames;
+        std::uint8_t entry_0;  // grey level of entry 0 as shown
+        bool at_target;
+    };
+    for (const Case& c : {Case{1, 63, false}, Case{2, 62, false}, Case{63, 1, false}, Case{64, 0, false},
+                          Case{126, 0, false}, Case{127, 0, true}, Case{150, 0, true}}) {
+        start_headless_demo();
+        EXPECT_EQ(run_call(PLASMA_PALETTE_1, 960, 8, c.frames), c.frames);
+        const auto& dac = pc::vga().dac;
+        EXPECT_EQ(dac[0], c.entry_0) << c.frames;
+        EXPECT_EQ(dac[1], c.entry_0) << c.frames;
+        EXPECT_EQ(dac[2], c.entry_0) << c.frames;
+        EXPECT_EQ(std::equal(dac.begin(), dac.end(), PLASMA_PALETTE_1.begin()), c.at_target) << c.frames;
+        if (c.frames <= 64) {
+            EXPECT_TRUE(std::all_of(dac.begin() + 3, dac.end(), [](std::uint8_t v) { return v == 63; }));
+        }
+        if (c.frames == 126) {
+            EXPECT_EQ(dac[3 * 128], 1);  // red of entry 128 needs all 63 steps
+        }
+    }
+}
+
+TEST(PlasmaCredits, PhasesFlowOnFromOneCallToTheNext) {
+    start_headless_demo();
+    run_call(PLASMA_PALETTE_1, 960, 8, 5);
+    const auto first = shown_phases(960);
+    ASSERT_TRUE(first.has_value());
+    run_call(PLASMA_PALETTE_2, 13440, 10, 1);
+    const auto second = shown_phases(13440);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->first, static_cast<std::uint8_t>(first->first - 9));
+    EXPECT_EQ(second->second, static_cast<std::uint8_t>(first->second - 8));
+}
+
+TEST(PlasmaCredits, EscapeEndsTheDemoWithoutShowingTheFrame) {
+    start_headless_demo({escape_at(0)});  // down in the first retrace of the call
+    fill_frame(screen(), 77);
+    const auto dac_before = pc::vga().dac;
+    script_music(fixed_music(0, 0));
+    EXPECT_THROW(plasma_credits(PLASMA_PALETTE_1, 960, 40, 24000, 8), DemoExit);
+    EXPECT_TRUE(std::all_of(screen().begin(), screen().end(), [](std::uint8_t v) { return v == 77; }));
+    EXPECT_EQ(pc::vga().dac, dac_before);
+}
+
+}  // namespace
