@@ -30,10 +30,11 @@ void open_display() {
 
 void stop_machine() {
     if (!backend) return;
-    backend->close_audio();
-    if (display_open) backend->close_display();
+    std::unique_ptr<Backend> closing = std::move(backend);
+    const bool was_open = display_open;
     display_open = false;
-    backend.reset();
+    closing->close_audio();
+    if (was_open) closing->close_display();
 }
 
 void set_trace_label(std::function<TraceLabel()> label) { trace_label = std::move(label); }

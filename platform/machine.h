@@ -28,8 +28,10 @@ struct MachineOptions {
     int scale = 0;                     // window prescale; 0 picks one that fits the desktop
     bool fullscreen = false;
     std::vector<ScheduledShot> shots;
+    int shot_scale = 1;                // shots 1: native size; more: 4:3 at that many times 320 x 240
     std::string trace_file;            // empty: no trace
     std::vector<ScheduledKey> keys;
+    std::string record_file;           // not empty: render the whole run into this video file
 };
 
 // What the trace prints for the program at a refresh.

@@ -28,7 +28,10 @@ std::string usage_text(Program program) {
         "  --scale N            window size: N times 320 x 240\n"
         "  --fullscreen         start in full screen (Alt+Enter switches)\n"
         "  --shot FRAME:FILE    write FILE.png of that frame (repeatable)\n"
-        "  --trace FILE         write one line per frame: frame order row screen-crc dac-crc step\n";
+        "  --shot-scale N       shots at 4:3, N times 320 x 240 (1: native size)\n"
+        "  --trace FILE         write one line per frame: frame order row screen-crc dac-crc step\n"
+        "  --record FILE        render the whole run into a video with sound, as fast as possible\n"
+        "                       (.mp4: H.264 and AAC; .mkv: lossless FFV1 and FLAC)\n";
     if (demo) text += "  --escape-at FRAME    hold Escape down from that frame on\n";
     text += "  --key-at FRAME       press and release a key at that frame (repeatable)\n";
     if (!demo)
@@ -75,6 +78,14 @@ CommandLine parse_command_line(Program program, int argc, char** argv) {
                 !parse_number(argument.substr(0, colon), number))
                 return fail("--shot takes FRAME:FILE.png");
             machine.shots.push_back({number, std::string(argument.substr(colon + 1))});
+        } else if (option == "--shot-scale") {
+            if (!value(argument) || !parse_number(argument, number) || number < 1 || number > 8)
+                return fail("--shot-scale takes a whole number from 1 to 8");
+            machine.shot_scale = static_cast<int>(number);
+        } else if (option == "--record") {
+            if (!value(argument) || argument.empty()) return fail("--record takes a file name (.mp4, or .mkv lossless)");
+            machine.record_file = std::string(argument);
+            machine.backend = BackendKind::headless;
         } else if (option == "--trace") {
             if (!value(argument) || argument.empty()) return fail("--trace takes a file name");
             machine.trace_file = std::string(argument);

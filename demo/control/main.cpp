@@ -30,10 +30,11 @@ int main(int argc, char** argv) {
             return pc::TraceLabel{position.order, position.row, timeline_step()};
         });
         exit_code = run_demo();
+        pc::stop_machine();  // a recording is written out here
     } catch (const std::exception& error) {
         std::fprintf(stderr, "demo: %s\n", error.what());
+        pc::stop_machine();
         exit_code = 1;
     }
-    pc::stop_machine();
     return exit_code;
 }

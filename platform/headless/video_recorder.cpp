@@ -1,0 +1,224 @@
+#include "platform/headless/video_recorder.h"
+
+#include "platform/display.h"
+#include "platform/scaled_picture.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <csignal>
+#include <cstdlib>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace pc {
+namespace {
+
+constexpr std::uint32_t SEGMENT_FRAMES = 700;  // ten seconds a segment
+
+bool ffmpeg_installed() {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string candidate = folders.substr(start, end - start) + "/ffmpeg";
+        if (access(candidate.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Starts ffmpeg with these arguments, input from /dev/null; returns its process id.
+pid_t spawn_ffmpeg(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    std::string program = "ffmpeg";
+    argv.push_back(program.data());
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    pid_t pid = 0;
+    const int error = posix_spawnp(&pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) throw std::runtime_error("cannot start ffmpeg");
+    return pid;
+}
+
+bool succeeded(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The 4:3 size a native picture is shown at: 320 x 200 as 1600 x 1200 (five by six), text modes
+// as 1440 x 1080 (two by 2.7).
+std::pair<int, int> video_size(int width) { return width == 320 ? std::pair{1600, 1200} : std::pair{1440, 1080}; }
+
+std::size_t encoders_at_once() {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp<std::size_t>(cores / 3, 1, 6);
+}
+
+}  // namespace
+
+VideoRecorder::VideoRecorder(std::string file) : file_(std::move(file)) {
+    if (!ffmpeg_installed()) throw std::runtime_error("cannot record: ffmpeg is not installed (Debian package ffmpeg)");
+    const std::filesystem::path target(file_);
+    lossless_ = target.extension() == ".mkv";
+    std::string hidden_name = target.filename().string();
+    hidden_name.insert(0, 1, '.');
+    hidden_name.append(".parts-XXXXXX");
+    const std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    std::string parts = (folder / hidden_name).string();
+    if (!mkdtemp(parts.data())) throw std::runtime_error("cannot record: cannot write next to " + file_);
+    parts_ = parts;
+}
+
+VideoRecorder::~VideoRecorder() {
+    if (finished_) return;
+    if (segment_) std::fclose(segment_);
+    if (sound_) std::fclose(sound_);
+    for (pid_t pid : encoders_)
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            succeeded(pid);
+        }
+    remove_parts();
+}
+
+void VideoRecorder::remove_parts() {
+    std::error_code ignored;
+    std::filesystem::remove_all(parts_, ignored);
+}
+
+void VideoRecorder::add_frame(const VgaState& state) {
+    const DisplaySize size = display_size(state);
+    if (width_ == 0) {
+        width_ = size.width;
+        height_ = size.height;
+    }
+    picture_.resize(static_cast<std::size_t>(size.width * size.height));
+    render_display(state, picture_);
+    std::vector<std::uint32_t> fitted;
+    const std::uint32_t* pixels = picture_.data();
+    if (size.width != width_ || size.height != height_) {
+        fitted.resize(static_cast<std::size_t>(width_ * height_));
+        scale_nearest(picture_, size.width, size.height, fitted, width_, height_);
+        pixels = fitted.data();
+    }
+    rgb_.resize(static_cast<std::size_t>(3 * width_ * height_));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(width_ * height_); ++i) {
+        rgb_[3 * i] = static_cast<std::uint8_t>(pixels[i] >> 16);
+        rgb_[3 * i + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
+        rgb_[3 * i + 2] = static_cast<std::uint8_t>(pixels[i]);
+    }
+    if (!segment_) start_segment();
+    if (std::fwrite(rgb_.data(), 1, rgb_.size(), segment_) != rgb_.size())
+        throw std::runtime_error("cannot record: the disk is full");
+    ++frames_;
+    if (++segment_frames_ == SEGMENT_FRAMES) close_segment();
+}
+
+void VideoRecorder::set_sound_format(const AudioFormat& format) {
+    sound_format_ = format;
+    if (!sound_) sound_ = std::fopen((parts_ / "sound.raw").c_str(), "wb");
+}
+
+void VideoRecorder::add_sound(const std::uint8_t* bytes, std::size_t size) {
+    if (sound_ && std::fwrite(bytes, 1, size, sound_) != size) throw std::runtime_error("cannot record: the disk is full");
+}
+
+void VideoRecorder::start_segment() {
+    const std::filesystem::path raw = parts_ / ("segment-" + std::to_string(segments_.size()) + ".rgb");
+    segment_ = std::fopen(raw.c_str(), "wb");
+    if (!segment_) throw std::runtime_error("cannot record: cannot write " + raw.string());
+    segment_frames_ = 0;
+}
+
+void VideoRecorder::close_segment() {
+    std::fclose(segment_);
+    segment_ = nullptr;
+    const std::size_t index = segments_.size();
+    const std::filesystem::path raw = parts_ / ("segment-" + std::to_string(index) + ".rgb");
+    const std::filesystem::path encoded = parts_ / ("segment-" + std::to_string(index) + ".mkv");
+    segments_.push_back(encoded);
+    // Keep a few encoders busy at once; wait for the oldest when all are.
+    const std::size_t running = static_cast<std::size_t>(std::count_if(encoders_.begin(), encoders_.end(), [](pid_t p) { return p > 0; }));
+    if (running >= encoders_at_once())
+        for (std::size_t i = 0; i < encoders_.size(); ++i)
+            if (encoders_[i] > 0) {
+                wait_for_encoder(i);
+                break;
+            }
+    const auto [out_width, out_height] = video_size(width_);
+    std::vector<std::string> arguments = {
+        "-nostdin", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgb24",
+        "-video_size", std::to_string(width_) + "x" + std::to_string(height_), "-framerate", "70",
+        "-i", raw.string(), "-vf",
+        "scale=" + std::to_string(out_width) + ":" + std::to_string(out_height) + ":flags=neighbor",
+        "-threads", "4"};
+    if (lossless_)
+        arguments.insert(arguments.end(), {"-c:v", "libx264rgb", "-preset", "ultrafast", "-qp", "0"});
+    else
+        arguments.insert(arguments.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "16", "-pix_fmt", "yuv420p"});
+    arguments.insert(arguments.end(), {"-y", encoded.string()});
+    encoders_.push_back(spawn_ffmpeg(arguments));
+}
+
+void VideoRecorder::wait_for_encoder(std::size_t index) {
+    const pid_t pid = encoders_[index];
+    encoders_[index] = 0;
+    const bool ok = succeeded(pid);
+    std::error_code ignored;
+    std::filesystem::remove(parts_ / ("segment-" + std::to_string(index) + ".rgb"), ignored);
+    if (!ok) throw std::runtime_error("cannot record: ffmpeg failed to encode the video");
+}
+
+void VideoRecorder::finish() {
+    if (segment_) close_segment();
+    for (std::size_t i = 0; i < encoders_.size(); ++i)
+        if (encoders_[i] > 0) wait_for_encoder(i);
+    if (segments_.empty()) throw std::runtime_error("cannot record: no frame was shown");
+    if (sound_) {
+        std::fclose(sound_);
+        sound_ = nullptr;
+    }
+    const std::filesystem::path list = parts_ / "segments.txt";
+    {
+        std::FILE* out = std::fopen(list.c_str(), "w");
+        if (!out) throw std::runtime_error("cannot record: cannot write " + list.string());
+        for (const auto& segment : segments_) std::fprintf(out, "file '%s'\n", segment.filename().c_str());
+        std::fclose(out);
+    }
+    const std::filesystem::path joined = parts_ / (lossless_ ? "joined.mkv" : "joined.mp4");
+    std::vector<std::string> arguments = {"-nostdin", "-loglevel", "error", "-f", "concat", "-safe", "0",
+                                          "-i", list.string()};
+    const bool with_sound = sound_format_.rate > 0;
+    if (with_sound) {
+        const std::string sample_format = sound_format_.bits == 8 ? "u8" : "s16le";
+        arguments.insert(arguments.end(), {"-f", sample_format, "-ar", std::to_string(sound_format_.rate), "-ac",
+                                           std::to_string(sound_format_.channels), "-i", (parts_ / "sound.raw").string(),
+                                           "-map", "0:v", "-map", "1:a"});
+        if (lossless_)
+            arguments.insert(arguments.end(), {"-c:a", "flac"});
+        else
+            arguments.insert(arguments.end(), {"-c:a", "aac", "-b:a", "192k"});
+    }
+    arguments.insert(arguments.end(), {"-c:v", "copy"});
+    if (!lossless_) arguments.insert(arguments.end(), {"-movflags", "+faststart"});
+    arguments.insert(arguments.end(), {"-y", joined.string()});
+    if (!succeeded(spawn_ffmpeg(arguments))) throw std::runtime_error("cannot record: ffmpeg failed to join the video");
+    std::filesystem::rename(joined, file_);
+    finished_ = true;
+    remove_parts();
+}
+
+}  // namespace pc

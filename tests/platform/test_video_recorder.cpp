@@ -1,0 +1,102 @@
+// Recording a run into a video: every frame, 70 per second, sharp 4:3, and sound as long as the
+// picture; nothing left behind when it cannot be made.
+#include "platform/audio.h"
+#include "platform/machine.h"
+#include "platform/pc.h"
+#include "tests/platform/headless_pc.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string command_output(const std::string& command) {
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string output;
+    std::array<char, 256> buffer;
+    while (pipe && std::fgets(buffer.data(), buffer.size(), pipe.get())) output += buffer.data();
+    return output;
+}
+
+class VideoRecording : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::system("command -v ffprobe >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+        folder_ = std::filesystem::temp_directory_path() / ("recording_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    // 100 frames of a moving bar in mode 0x13 with a square wave of sound.
+    void record(const std::string& file, int frames) {
+        pc::MachineOptions options;
+        options.record_file = file;
+        start_headless_pc(options);
+        ASSERT_TRUE(pc::open_audio({44100, 2, 16}, [](std::uint8_t* out, std::size_t count) {
+            auto* samples = reinterpret_cast<std::int16_t*>(out);
+            for (std::size_t i = 0; i < 2 * count; ++i) samples[i] = (i / 100) % 2 ? 3000 : -3000;
+        }));
+        pc::set_video_mode(pc::MODE_GRAPHICS_320X200);
+        for (int frame = 0; frame < frames; ++frame) {
+            pc::graphics_memory()[320 * (frame % 200)] = 15;
+            pc::idle();
+        }
+        pc::stop_machine();
+    }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(VideoRecording, HoldsEveryFrameAtSeventyPerSecondWithSoundAsLongAsThePicture) {
+    const std::string file = (folder_ / "run.mp4").string();
+    record(file, 100);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const std::string video = command_output(
+        "ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames,r_frame_rate,width,height,codec_name "
+        "-of csv=p=0 '" + file + "'");
+    EXPECT_EQ(video, "h264,1600,1200,70/1,100\n");
+    const std::string sound = command_output(
+        "ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,duration -of csv=p=0 '" + file + "'");
+    ASSERT_EQ(sound.substr(0, 4), "aac,");
+    EXPECT_NEAR(std::stod(sound.substr(4)), 100.0 / 70, 0.03);
+    // Nothing but the video is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator{}), 1);
+}
+
+TEST_F(VideoRecording, LosslessChoiceKeepsEveryPixel) {
+    const std::string file = (folder_ / "run.mkv").string();
+    record(file, 3);
+    const std::string video = command_output(
+        "ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=codec_name,nb_read_frames -of csv=p=0 '" +
+        file + "'");
+    EXPECT_EQ(video, "h264,3\n");
+    // The picture decodes to exactly the colours shown: white (15) on black, nothing in between.
+    const std::string colours = command_output("ffmpeg -v error -i '" + file +
+                                               "' -frames:v 1 -f rawvideo -pix_fmt rgb24 - | od -An -v -tu1 | tr -s ' ' '\\n' | sort -u | tr '\\n' ' '");
+    EXPECT_EQ(colours, " 0 255 ");
+}
+
+TEST_F(VideoRecording, WithoutFfmpegItSaysSoAndWritesNothing) {
+    const char* path = std::getenv("PATH");
+    const std::string saved = path ? path : "";
+    setenv("PATH", "/nonexistent", 1);
+    pc::MachineOptions options;
+    options.backend = pc::BackendKind::headless;
+    options.record_file = (folder_ / "run.mp4").string();
+    try {
+        pc::start_machine(options);
+        ADD_FAILURE() << "the machine started without ffmpeg";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("ffmpeg is not installed"), std::string::npos);
+    }
+    setenv("PATH", saved.c_str(), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(folder_));
+}
+
+}  // namespace
