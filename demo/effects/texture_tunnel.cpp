@@ -1,3 +1,84 @@
+// Texture tunnel: the wall texture looked up through the depth and angle maps, streaming ever
+// faster at each quarter of a pattern and twisting back and forth every 16 rows.
 #include "demo/effects/texture_tunnel.h"
 
-void texture_tunnel() {}
+#include "demo/control/quit.h"
+#include "demo/data/tunnel_texture.h"
+#include "demo/music/player.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr std::uint8_t MAP_MASK = 127;
+constexpr std::uint8_t ANGLE_STEP = 4;
+constexpr std::uint8_t END_ORDER = 4;
+
+// The pattern quarter seen at the previous frame; it keeps its value for the whole run.
+std::uint8_t last_quarter = 0;
+
+TunnelMaps make_tunnel_maps() {
+    TunnelMaps maps{};
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            const double dx = x - 160;
+            const double dy = 100 - y;
+            const double r = std::sqrt(dx * dx + dy * dy);
+            // Distance along the tunnel: 16384 / r rounded, halves upward, wrapping every 128.
+            const auto depth = static_cast<long>(std::floor(16384.0 / r + 0.5));
+            // Position around it: 256 units to a half turn from the left horizontal; the axis
+            // column counts as one to the right so that it joins its neighbours.
+            const double across = x == 160 ? 1.0 : dx;
+            const auto angle = static_cast<long>(std::floor(std::atan2(dy, -across) * 256.0 / std::numbers::pi));
+            const std::size_t i = static_cast<std::size_t>(320 * y + x);
+            maps.depth[i] = static_cast<std::uint8_t>(depth & MAP_MASK);
+            maps.angle[i] = static_cast<std::uint8_t>(angle & MAP_MASK);
+        }
+    }
+    return maps;
+}
+
+}  // namespace
+
+const TunnelMaps TUNNEL_MAPS = make_tunnel_maps();
+
+void compute_tunnel_frame(Frame frame, std::uint8_t u, std::uint8_t v) {
+    const std::uint8_t depth_offset = static_cast<std::uint8_t>(v + 1);
+    for (std::size_t i = TUNNEL_MAP_SIZE - 1; i >= 1; --i) {
+        const unsigned tv = (depth_offset + TUNNEL_DEPTH[i]) & MAP_MASK;
+        const unsigned tu = (u + TUNNEL_ANGLE[i]) & MAP_MASK;
+        const std::uint8_t c = TUNNEL_TEXTURE[TUNNEL_TEXTURE_SIDE * tv + tu];
+        frame[i - 1] = c;
+        frame[FRAME_SIZE - 1 - i] = c;
+    }
+}
+
+void texture_tunnel() {
+    set_palette(0, 256, TUNNEL_PALETTE.data());
+    std::uint8_t u = 0;      // angle offset
+    std::uint8_t v = 0;      // depth offset
+    std::uint8_t speed = 6;  // depth step per frame
+
+    for (;;) {
+        compute_tunnel_frame(back_buffer, u, v);
+
+        wait_retrace();
+        if (escape_pressed()) quit_demo();
+        copy_frame(screen(), back_buffer);
+
+        const MusicPosition position = player_get_position();
+        const std::uint8_t quarter = position.row / 16;
+        if (quarter != last_quarter) {
+            ++speed;
+            last_quarter = quarter;
+        }
+        if ((position.row & 16) == 0)
+            u += ANGLE_STEP;
+        else
+            u -= ANGLE_STEP;
+        v += speed;
+
+        if (position.order >= END_ORDER) return;
+    }
+}

@@ -176,8 +176,8 @@ TEST(PlasmaPalettes, FourLinearRampsEach) {
 // Runs one call that ends after exactly `frames` frames; returns the frames it took.
 std::uint32_t run_call(const Palette& palette, std::uint16_t mask_row, std::uint8_t end_order, std::uint32_t frames) {
     const std::uint32_t start = pc::frame_number();
-    script_music([=](std::uint32_t frame) {
-        return MusicPosition{static_cast<std::uint8_t>(frame - start >= frames ? end_order : end_order - 1), 0};
+    script_music([=](std::uint32_t frame) {  // frames since the script was set
+        return MusicPosition{static_cast<std::uint8_t>(frame >= frames ? end_order : end_order - 1), 0};
     });
     plasma_credits(palette, mask_row, 40, 24000, end_order);
     return pc::frame_number() - start;
