@@ -1,12 +1,29 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh Debian 12 machine, builds, makes the data files and starts the
-# demo (or `./run.sh intro`). Further words go to the program.
+# demo (or `./run.sh intro`). Further words go to the program. Without a display (no X11 or
+# Wayland session) the show is recorded to a video file in the current folder instead.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+caller=$PWD
 "$here/scripts/setup.sh"
 "$here/scripts/build.sh" "$here/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF
 
 program=demo
 if [ "${1:-}" = intro ] || [ "${1:-}" = demo ]; then program=$1; shift; fi
+
+arguments=("$@")
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [[ " $* " != *" --headless "* ]] &&
+    [[ " $* " != *" --record "* ]]; then
+    name=$([ "$program" = demo ] && echo glasswander || echo intro)
+    video="$caller/$name.mp4"
+    n=1
+    while [ -e "$video" ]; do video="$caller/$name-$n.mp4"; n=$((n + 1)); done
+    echo "No display found: recording the show to $video instead of opening a window."
+    arguments+=(--record "$video")
+fi
+
 cd "$here/build/bin"
-exec "./$program" "$@"
+status=0
+"./$program" "${arguments[@]}" || status=$?
+[ -n "${video:-}" ] && [ -e "$video" ] && echo "The video is $video"
+exit $status
