@@ -1,0 +1,153 @@
+// The demo program as a user runs it, headless: the prompts and messages on the terminal, the
+// module loading failures, the end of input, a whole run with the real data files, a recording.
+#include "tools/modfile/mod_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string PROMPTS =
+    "Select sound card:\r\n  1. SB           Please select GUS :)\r\n  2. GUS\r\n"
+    "Port : 2x0h (2 for 220h,...)\r\n"
+    "IRQ:\r\n0)=2\r\n1)=3\r\n2)=5\r\n3)=7\r\n4)=10\r\n5)=11\r\n6)=12\r\n7)=15\r\n";
+const std::string END_MESSAGE = "Glasswander / Veltrix           (final version)               Made in 1996\r\n";
+const std::string SOUND_FILE_ERROR = "Sound file loading error (or out of memory?)\r\n";
+
+std::string read_file(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Outcome {
+    int exit_code;
+    std::string output;
+};
+
+class DemoProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() / ("demo_program_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    // Runs demo in the test folder with these bytes as its standard input.
+    Outcome run(const std::string& input, const std::string& options = "--headless") {
+        std::ofstream(folder_ / "input", std::ios::binary) << input;
+        const std::string command = "cd '" + folder_.string() + "' && timeout 600 '" DEMO_PROGRAM "' " + options +
+                                    " < input > output 2> errors";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(folder_ / "output")};
+    }
+
+    // What ffprobe says of run.mp4 in the test folder, as comma-separated values.
+    std::string probe(const std::string& query) {
+        const std::string command = "cd '" + folder_.string() + "' && ffprobe -v error " + query +
+                                    " -of csv=p=0 run.mp4 > probe";
+        if (std::system(command.c_str()) != 0) return {};
+        return read_file(folder_ / "probe");
+    }
+
+    void copy_data_file(const char* name) {
+        std::filesystem::copy_file(std::filesystem::path(DATA_FOLDER) / name, folder_ / name);
+    }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(DemoProgram, PromptsThenTheEndMessageWhenThePicturesAreMissing) {
+    ASSERT_TRUE(modfile::save_mod(modfile::fixture_module(), (folder_ / "zub").string()));
+    const Outcome outcome = run("31927");
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(outcome.output, PROMPTS + END_MESSAGE);
+    EXPECT_EQ(END_MESSAGE.size(), 76u);
+}
+
+TEST_F(DemoProgram, FirstModuleThatCannotBeLoaded) {
+    const std::map<std::string, std::vector<char>> cases = {
+        {"missing", {}}, {"empty", {}}, {"directory", {}}, {"random bytes", {}}};
+    for (const auto& [what, unused] : cases) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove_all(folder_ / "zub");
+        if (what == "empty") std::ofstream(folder_ / "zub").close();
+        if (what == "directory") std::filesystem::create_directory(folder_ / "zub");
+        if (what == "random bytes") {
+            std::ofstream random(folder_ / "zub", std::ios::binary);
+            for (int i = 0; i < 5000; ++i) random.put(static_cast<char>((i * 7919 + 13) % 251));
+        }
+        const Outcome outcome = run("127");
+        EXPECT_EQ(outcome.exit_code, 0);
+        EXPECT_EQ(outcome.output, PROMPTS + SOUND_FILE_ERROR);
+    }
+}
+
+TEST_F(DemoProgram, EndOfInputAtAPromptEndsTheProgram) {
+    const Outcome outcome = run("1");  // the pipe closes at the port prompt
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_NE(outcome.output.find("input has ended"), std::string::npos);
+}
+
+// The whole show with the real modules and pictures: every step in its order, then the end.
+TEST_F(DemoProgram, WholeRunWithTheRealDataFiles) {
+    for (const char* name : {"zub", "ix", "vorn"}) copy_data_file(name);
+    const Outcome outcome = run("127", "--headless --trace trace.txt");
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(outcome.output, PROMPTS + END_MESSAGE);
+
+    std::ifstream trace(folder_ / "trace.txt");
+    std::vector<std::string> steps;
+    std::map<std::string, int> frames_of;
+    std::uint32_t expected_frame = 0;
+    for (std::string line; std::getline(trace, line);) {
+        std::istringstream fields(line);
+        std::uint32_t frame;
+        unsigned order, row;
+        std::string screen_crc, dac_crc, step;
+        fields >> frame >> order >> row >> screen_crc >> dac_crc >> step;
+        ASSERT_EQ(frame, expected_frame++);
+        if (steps.empty() || steps.back() != step) steps.push_back(step);
+        ++frames_of[step];
+    }
+    const std::vector<std::string> expected_steps = {
+        "picture_0",        "wipe_out",         "wipe_in",          "picture_1",     "flash",
+        "picture_2",        "plasma_credits_1", "plasma_credits_2", "plasma_credits_3", "pause",
+        "volume_ramp",      "texture_tunnel",   "dissolve_clear",   "dissolve_reveal", "bouncing_lens",
+        "dot_logo",         "rotozoom",         "greetings",        "closing_fade",  "final_hold"};
+    EXPECT_EQ(steps, expected_steps);
+    EXPECT_EQ(frames_of["final_hold"], 210);
+    EXPECT_EQ(frames_of["closing_fade"], 63);
+    EXPECT_EQ(frames_of["dissolve_clear"], 256);
+    EXPECT_EQ(frames_of["dissolve_reveal"], 256);
+    EXPECT_GE(frames_of["dot_logo"], 413);
+}
+
+TEST_F(DemoProgram, RecordingOfAShortRunHasEveryFrameAndItsSound) {
+    if (std::system("command -v ffprobe >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    for (const char* name : {"zub", "ix", "vorn"}) copy_data_file(name);
+    const Outcome outcome = run("227", "--record run.mp4 --escape-at 300 --trace trace.txt");
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(outcome.output, PROMPTS + END_MESSAGE);
+    // Escape at frame 300 ends the first picture's wait there: frames 0 to 300.
+    std::ifstream trace(folder_ / "trace.txt");
+    int trace_lines = 0;
+    for (std::string line; std::getline(trace, line);) ++trace_lines;
+    EXPECT_EQ(trace_lines, 301);
+    EXPECT_EQ(probe("-count_frames -select_streams v:0 -show_entries stream=r_frame_rate,nb_read_frames"),
+              "70/1," + std::to_string(trace_lines) + "\n");
+    const std::string audio = probe("-select_streams a:0 -show_entries stream=codec_name,duration");
+    ASSERT_EQ(audio.substr(0, 4), "aac,");
+    EXPECT_NEAR(std::stod(audio.substr(4)), trace_lines / 70.0, 0.05);
+}
+
+}  // namespace
