@@ -1,0 +1,50 @@
+// The cost of a whole run of the demo: headless as fast as it goes, and recorded into a video.
+// Each reports how many times faster than real time (70 frames a second) it ran.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::filesystem::path prepare_folder() {
+    const auto folder = std::filesystem::temp_directory_path() / ("bench_whole_run_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"zub", "ix", "vorn"})
+        std::filesystem::copy_file(std::filesystem::path(DATA_FOLDER) / name, folder / name);
+    std::ofstream(folder / "input") << "227";
+    return folder;
+}
+
+void run_demo(benchmark::State& state, const std::string& options) {
+    const auto folder = prepare_folder();
+    const std::string command = "cd '" + folder.string() + "' && '" DEMO_PROGRAM "' --headless --trace trace.txt " +
+                                options + " < input > /dev/null";
+    double frames = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (std::system(command.c_str()) != 0) state.SkipWithError("the demo failed");
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::ifstream trace(folder / "trace.txt");
+        frames = 0;
+        for (std::string line; std::getline(trace, line);) ++frames;
+        state.SetIterationTime(seconds);
+        state.counters["times_real_time"] = frames / 70.0 / seconds;
+    }
+    state.counters["frames"] = frames;
+    std::filesystem::remove_all(folder);
+}
+
+void BM_HeadlessRun(benchmark::State& state) { run_demo(state, ""); }
+void BM_RecordedRun(benchmark::State& state) { run_demo(state, "--record run.mp4"); }
+
+BENCHMARK(BM_HeadlessRun)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_RecordedRun)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
