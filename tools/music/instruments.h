@@ -1,0 +1,43 @@
+// The instrument bank both modules share: drums, basses, chord pads, leads, plucks and bells,
+// all synthesised here. Their numbers are the sample numbers the patterns use (1..31).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "tools/music/synth.h"
+
+enum Instrument : std::uint8_t {
+    NO_INSTRUMENT = 0,
+    KICK = 1,
+    SNARE,
+    CLOSED_HAT,
+    OPEN_HAT,
+    CLAP,
+    CRASH,
+    IMPACT,
+    RISER,
+    TOM,
+    BASS,
+    SUB_BASS,
+    PAD_MINOR,
+    PAD_MAJOR,
+    PAD_SUS,
+    STRINGS,
+    LEAD,
+    BELL,
+    PLUCK,
+    ARP,
+    CHOIR,
+    SHIMMER,
+    USED_INSTRUMENTS = SHIMMER,
+};
+
+inline constexpr int SAMPLE_SLOTS = 31;
+
+// The tracker note (semitones from C-1) each drum is rendered for; drums are always played there.
+inline constexpr int DRUM_NOTE = 24;  // C-3
+inline constexpr int HAT_NOTE = 33;
+
+// Renders all 31 sample slots; slots after the last instrument are empty.
+std::array<SampleData, SAMPLE_SLOTS> make_instruments();

@@ -1,0 +1,334 @@
+// "ix", the second piece in E minor: a driving build under the tunnel with accents every 16
+// rows, a calm half-time section for the dissolves and the lens, offbeat hats and bass under the
+// dot logo (its flashes fall on rows 2, 6, 10, ...), a broken beat under the rotozoom that empties
+// out as it fades, the anthem under the greetings and a held ending.
+#include "tools/music/phrasing.h"
+#include "tools/music/songs.h"
+
+namespace {
+
+constexpr int DRUMS = 0;
+constexpr int LOW = 1;
+constexpr int HARMONY = 2;
+constexpr int TOP = 3;
+
+constexpr std::string_view PROGRESSION_TUNNEL = "Em D C D";    // i VII VI VII
+constexpr std::string_view PROGRESSION_LENS = "Am Em C B";     // iv i VI V
+constexpr std::string_view PROGRESSION_LOGO = "Em G D A";      // i III VII IV
+constexpr std::string_view PROGRESSION_ROTO = "C D Bm Em";     // VI VII v i
+constexpr std::string_view PROGRESSION_THEME = "Em C G D";     // i VI III VII
+
+// Kick on the beat, hats on the offbeats (rows 2, 6, 10, 14 of every bar).
+constexpr std::string_view FLOOR = "k.h. k.h. k.h. k.h.";
+constexpr std::string_view FLOOR_CRASH = "x.h. k.h. k.h. k.h.";
+constexpr std::string_view DRIVE_BEAT = "k.h. c.h. k.h. c.hh";
+constexpr std::string_view DRIVE_CRASH = "x.h. c.h. k.h. c.hh";
+constexpr std::string_view HALF = "k.h. ..h. s.h. ..hk";
+constexpr std::string_view LOGO_BEAT = "k.o. k.o. k.o. k.o.";
+constexpr std::string_view LOGO_CLAPS = "k.o. c.o. k.o. c.o.";
+constexpr std::string_view BROKEN = "k.hk s.h. .hk. s.ho";
+constexpr std::string_view THEME_BEAT = "k.h. s.h. k.hk s.h.";
+constexpr std::string_view THEME_OPEN = "k.o. s.o. k.ok s.o.";
+constexpr std::string_view ROLL = "k.s. k.s. s.ss RRRR";
+
+constexpr std::string_view ROLLING = "r.r. r.rr r.r. r.ro";
+constexpr std::string_view OFFBEAT = "..r. ..r. ..o. ..r.";
+constexpr std::string_view DRIVE = "r.rr ..r. o.rr ..f.";
+constexpr std::string_view SLOW = "r... .... r... .o..";
+constexpr std::string_view SYNCOPATED = "r..r ..r. .r.. r.o.";
+constexpr std::string_view WHOLE = "r... .... .... ....";
+
+const std::string TUNNEL_TUNE = bars({
+    "B-2 . . . . . . . G-2 . . . E-2 . G-2 .",
+    "A-2 . . . . . . . F#2 . . . D-2 . F#2 .",
+    "G-2 . . . . . E-2 . . . G-2 . C-3 . B-2 .",
+    "A-2 . . . . . . . . . . . F#2 . A-2 .",
+});
+const std::string TUNNEL_ANSWER = bars({
+    "B-2 . . . . . E-3 . . . D-3 . B-2 . . .",
+    "D-3 . . . . . A-2 . . . F#2 . A-2 . . .",
+    "G-2 . . . E-2 . G-2 . C-3 . . . B-2 . G-2 .",
+    "F#2 . . . . . . . ^ . . . . . . .",
+});
+const std::string LENS_BELLS = bars({
+    "E-3 . . . . . C-3 . . . A-2 . . . . .",
+    "B-2 . . . . . . . G-2 . . . E-2 . . .",
+    "G-2 . . . . . E-2 . . . C-3 . . . . .",
+    "B-2 . . . . . F#2 . . . D#3 . . . . .",
+});
+const std::string LENS_TUNE = bars({
+    "A-2 . . . . . . . C-3 . B-2 . A-2 . . .",
+    "G-2 . . . . . . . E-2 . . . B-1 . . .",
+    "C-2 . . . E-2 . G-2 . C-3 . . . B-2 . A-2 .",
+    "B-2 . . . . . . . . . . . ^ . . .",
+});
+const std::string LENS_ANSWER = bars({
+    "E-3 . . . . . D-3 . C-3 . . . B-2 . A-2 .",
+    "B-2 . . . . . . . G-2 . A-2 . B-2 . . .",
+    "C-3 . . . . . B-2 . G-2 . . . E-2 . G-2 .",
+    "F#2 . . . . . . . D#2 . . . F#2 . . .",
+});
+const std::string LENS_STRINGS = bars({
+    "C-2 . . . . . . . . . . . E-2 . . .",
+    "E-2 . . . . . . . B-1 . . . . . . .",
+    "E-2 . . . . . . . G-2 . . . . . . .",
+    "F#2 . . . . . . . D#2 . . . . . . .",
+});
+const std::string LOGO_CHOIR = held({"E-2:20", "D-2:20", "D-2:20", "C#2:20"}, BAR);
+const std::string LOGO_TUNE = bars({
+    "E-3 . . . . . D-3 . B-2 . . . . . G-2 .",
+    "B-2 . . . . . . . D-3 . . . B-2 . . .",
+    "A-2 . . . . . F#2 . . . A-2 . D-3 . . .",
+    "C#3 . . . . . . . E-3 . . . C#3 . . .",
+});
+const std::string LOGO_ANSWER = bars({
+    "G-3 . . . . . F#3 . E-3 . . . D-3 . B-2 .",
+    "D-3 . . . . . . . B-2 . D-3 . G-3 . . .",
+    "F#3 . . . . . E-3 . D-3 . . . A-2 . . .",
+    "E-3 . . . . . . . C#3 . . . A-2 . . .",
+});
+const std::string LOGO_STRINGS = bars({
+    "G-2 . . . . . . . B-2 . . . . . . .",
+    "B-2 . . . . . . . G-2 . . . . . . .",
+    "F#2 . . . . . . . A-2 . . . . . . .",
+    "A-2 . . . . . . . E-2 . . . . . . .",
+});
+// Falling steps while the logo slides away.
+const std::string SLIDE_TUNE = bars({
+    "B-2 . A-2 . G-2 . F#2 . E-2 . . . . . . .",
+    "D-3 . B-2 . A-2 . G-2 . D-2 . . . . . . .",
+    "A-2 . F#2 . E-2 . D-2 . A-1 . . . . . . .",
+    "C#2 . . . E-2 . . . A-2 . . . C#3 . E-3 .",
+});
+const std::string ROTO_TUNE = bars({
+    "E-3 . . . . . . . D-3 . C-3 . . . G-2 .",
+    "A-2 . . . . . . . F#2 . A-2 . D-3 . . .",
+    "D-3 . . . . . B-2 . . . F#2 . . . D-2 .",
+    "E-2 . . . . . . . G-2 . B-2 . E-3 . . .",
+});
+const std::string ROTO_ANSWER = bars({
+    "G-3 . . . . . E-3 . . . C-3 . . . E-3 .",
+    "F#3 . . . . . D-3 . . . A-2 . . . F#2 .",
+    "F#2 . . . . . D-3 . . . B-2 . . . F#2 .",
+    "G-2 . . . . . . . . . . . . . ^ .",
+});
+const std::string ROTO_STRINGS = bars({
+    "C-2 . . . . . . . E-2 . . . . . . .",
+    "D-2 . . . . . . . F#2 . . . . . . .",
+    "D-2 . . . . . . . B-1 . . . . . . .",
+    "B-1 . . . . . . . E-2 . . . . . . .",
+});
+const std::string THEME_TUNE = bars({
+    "E-3 . . . B-2 . . . G-2 . A-2 . B-2 . . .",
+    "C-3 . . . . . B-2 . A-2 . . . G-2 . . .",
+    "B-2 . . . D-3 . . . G-3 . . . F#3 . E-3 .",
+    "F#3 . . . . . . . D-3 . . . A-2 . . .",
+});
+const std::string THEME_ANSWER = bars({
+    "E-3 . . . B-2 . . . G-2 . A-2 . B-2 . E-3 .",
+    "G-3 . . . . . E-3 . C-3 . . . E-3 . . .",
+    "D-3 . . . . . B-2 . G-2 . . . B-2 . D-3 .",
+    "E-3 . . . . . . . D-3 . . . ^ . . .",
+});
+const std::string THEME_RISE = bars({
+    "B-2 . . . E-3 . . . G-3 . . . F#3 . E-3 .",
+    "E-3 . . . . . G-3 . . . E-3 . C-3 . . .",
+    "D-3 . . . G-3 . . . B-2 . . . D-3 . . .",
+    "F#3 . . . . . . . A-3 . . . F#3 . D-3 .",
+});
+const std::string THEME_STRINGS = bars({
+    "G-2 . . . . . . . B-2 . . . . . . .",
+    "G-2 . . . . . . . E-2 . . . . . . .",
+    "D-2 . . . . . . . G-2 . . . . . . .",
+    "A-2 . . . . . . . F#2 . . . . . . .",
+});
+
+constexpr std::uint8_t LEAD_VIBRATO = 0x33;
+
+Pattern with_lead(Pattern p, const std::string& tune) {
+    line(p, TOP, 0, LEAD, tune);
+    sing(p, TOP, 4, LEAD_VIBRATO);
+    return p;
+}
+
+// Order 0: the tunnel starts (under the volume ramp) with a pad swell, kick and a racing arpeggio.
+Pattern tunnel_start() {
+    Pattern p;
+    chords(p, HARMONY, 0, held({"Em", "D", "C", "D"}, BAR));
+    drums(p, DRUMS, 0, grid({FLOOR_CRASH, FLOOR, FLOOR_CRASH, FLOOR}));
+    arpeggio(p, TOP, 0, ARP, PROGRESSION_TUNNEL, "0232 3432 0232 3454", 12, 0x1C);
+    effect(p, 0, LOW, FX_SPEED, 6);
+    effect(p, 0, HARMONY, FX_SPEED, 125);
+    return p;
+}
+
+// Order 1: the rolling bass joins.
+Pattern tunnel_bass() {
+    Pattern p;
+    chords(p, HARMONY, 0, held({"Em", "D", "C", "D"}, BAR));
+    drums(p, DRUMS, 0, grid({FLOOR_CRASH, FLOOR, FLOOR_CRASH, "k.h. k.h. k.hk c.cc"}));
+    bass_line(p, LOW, 0, BASS, PROGRESSION_TUNNEL, ROLLING);
+    arpeggio(p, TOP, 0, ARP, PROGRESSION_TUNNEL, "0232 3432 0232 3454", 12, 0x22);
+    return p;
+}
+
+// Orders 2 and 3: claps and the tunnel tune; the answer ends in a riser into the dissolve.
+Pattern tunnel_tune() {
+    Pattern p;
+    chords(p, HARMONY, 0, held({"Em", "D", "C", "D"}, BAR));
+    drums(p, DRUMS, 0, grid({DRIVE_CRASH, DRIVE_BEAT, DRIVE_CRASH, DRIVE_BEAT}));
+    bass_line(p, LOW, 0, BASS, PROGRESSION_TUNNEL, ROLLING);
+    return with_lead(p, TUNNEL_TUNE);
+}
+
+Pattern tunnel_answer() {
+    Pattern p;
+    chords(p, HARMONY, 0, held({"Em", "D", "C"}, BAR));
+    drums(p, HARMONY, 48, "r");
+    drums(p, DRUMS, 0, grid({DRIVE_CRASH, DRIVE_BEAT, DRIVE_CRASH, ROLL}));
+    bass_line(p, LOW, 0, BASS, PROGRESSION_TUNNEL, ROLLING);
+    return with_lead(p, TUNNEL_ANSWER);
+}
+
+// Order 4: a hit as the tunnel dissolves, then bells over a deep bass and the pad.
+Pattern dissolve() {
+    Pattern p;
+    drums(p, DRUMS, 0, grid({"i... .... .... ....", "................", "..g. ..g. ..g. ..g.",
+                             "..g. ..g. ..g. ..h."}));
+    bass_line(p, LOW, 0, SUB_BASS, PROGRESSION_LENS, WHOLE, 0x20);
+    chords(p, HARMONY, 0, held({"Am:20", "Em:20", "C:20", "B:20"}, BAR));
+    line(p, TOP, 0, BELL, LENS_BELLS);
+    return p;
+}
+
+// Orders 5 and 6: the lens bounces to a half-time beat; strings answer in the second.
+Pattern lens(bool strings, std::string_view last_bar, const std::string& tune) {
+    Pattern p;
+    drums(p, DRUMS, 0, grid({HALF, HALF, HALF, last_bar}));
+    bass_line(p, LOW, 0, BASS, PROGRESSION_LENS, SLOW);
+    if (strings) line(p, HARMONY, 0, STRINGS, LENS_STRINGS);
+    else chords(p, HARMONY, 0, held({"Am", "Em", "C", "B"}, BAR));
+    return with_lead(p, tune);
+}
+
+// Orders 7 and 8: the dot logo is written; offbeat hats and bass on the rows where it flashes.
+Pattern logo_writing() {
+    Pattern p;
+    drums(p, DRUMS, 0, grid({"..o. ..o. ..o. ..o.", "..o. ..o. ..o. ..o.", LOGO_BEAT, LOGO_BEAT}));
+    bass_line(p, LOW, 0, BASS, PROGRESSION_LOGO, OFFBEAT, 0x24);
+    arpeggio(p, HARMONY, 0, PLUCK, PROGRESSION_LOGO, "0.2. 3.2. 0.2. 4.2.", 7, 0x1C);
+    line(p, TOP, 0, CHOIR, LOGO_CHOIR);
+    return p;
+}
+
+Pattern logo_tune() {
+    Pattern p;
+    drums(p, DRUMS, 0, grid({LOGO_BEAT, LOGO_BEAT, LOGO_BEAT, "k.o. k.o. k.o. c.cc"}));
+    bass_line(p, LOW, 0, BASS, PROGRESSION_LOGO, OFFBEAT);
+    arpeggio(p, HARMONY, 0, PLUCK, PROGRESSION_LOGO, "0.2. 3.2. 0.2. 4.2.", 7, 0x22);
+    return with_lead(p, LOGO_TUNE);
+}
+
+// Orders 9 and 10: the logo turns; claps on the backbeat, a crash at each start.
+Pattern logo_turning(bool strings, const std::string& tune) {
+    Pattern p;
+    drums(p, DRUMS, 0, grid({"x.o. c.o. k.o. c.o.", LOGO_CLAPS, LOGO_CLAPS, LOGO_CLAPS}));
+    bass_line(p, LOW, 0, BASS, PROGRESSION_LOGO, OFFBEAT);
+    if (strings) line(p, HARMONY, 0, STRINGS, LOGO_STRINGS);
+    else arpeggio(p, HARMONY, 0, ARP, PROGRESSION_LOGO, "0232 0232 0232 0432", 7, 0x1C);
+    return with_lead(p, tune);
+}
+
+// Order 11: the logo slides off to falling steps; a roll into the rotozoom.
+Pattern logo_slide() {
+    Pattern p;
+    drums(p, DRUMS, 0, grid({LOGO_CLAPS, LOGO_CLAPS, LOGO_CLAPS, ROLL}));
+    bass_line(p, LOW, 0, BASS, PROGRESSION_LOGO, OFFBEAT);
+    arpeggio(p, HARMONY, 0, ARP, PROGRESSION_LOGO, "0232 0232 0232 0432", 7, 0x1C);
+    return with_lead(p, SLIDE_TUNE);
+}
+
+// Orders 12 and 13: a broken beat under the turning window.
+Pattern rotozoom(bool strings, const std::string& tune) {
+    Pattern p;
+    drums(p, DRUMS, 0, grid({strings ? BROKEN : "x.hk s.h. .hk. s.ho", BROKEN, BROKEN,
+                             strings ? "k.hk s.hk s.ss RRRR" : BROKEN}));
+    bass_line(p, LOW, 0, BASS, PROGRESSION_ROTO, SYNCOPATED);
+    if (strings) line(p, HARMONY, 0, STRINGS, ROTO_STRINGS);
+    else arpeggio(p, HARMONY, 0, PLUCK, PROGRESSION_ROTO, "0.2. 4.2. 3.2. 4.2.", 7, 0x20);
+    return with_lead(p, tune);
+}
+
+// Order 14: the window fades to black and the music empties with it: the beat stops, the pad
+// and the bells fade, a riser lifts into the greetings.
+Pattern fade_to_black() {
+    Pattern p;
+    drums(p, DRUMS, 0, grid({"k.h. s.h. k.h. s.h.", "k... .... .... ....", "................",
+                             "r..............."}));
+    bass_line(p, LOW, 0, SUB_BASS, PROGRESSION_ROTO, WHOLE);
+    chords(p, HARMONY, 0, held({"C", "D", "Bm", "Em"}, BAR));
+    line(p, TOP, 0, BELL, bars({"E-3 . . . . . . . D-3 . . . C-3 . . .", "A-2 . . . . . . . F#2 . . . . . . .",
+                                "F#2 . . . . . . . D-2 . . . . . . .", "B-1 . . . . . . . . . . . . . . ."}));
+    fade_out(p, HARMONY, 36, 63, 1);
+    fade_out(p, LOW, 52, 63, 1);
+    return p;
+}
+
+// Orders 15 to 19: the anthem under the greetings, a new line every eight rows.
+Pattern theme(std::string_view first_bar, std::string_view last_bar, Instrument harmony, const std::string& tune) {
+    Pattern p;
+    drums(p, DRUMS, 0, grid({first_bar, THEME_BEAT, THEME_OPEN, last_bar}));
+    bass_line(p, LOW, 0, BASS, PROGRESSION_THEME, DRIVE);
+    if (harmony == STRINGS) line(p, HARMONY, 0, STRINGS, THEME_STRINGS);
+    else if (harmony == ARP) arpeggio(p, HARMONY, 0, ARP, PROGRESSION_THEME, "0234 3204 2343 2054", 7, 0x1C);
+    else chords(p, HARMONY, 0, held({"Em", "C", "G", "D"}, BAR));
+    return with_lead(p, tune);
+}
+
+// Order 20: the ending under the closing text, one hit and the tonic chord dying away.
+Pattern ending() {
+    Pattern p;
+    drums(p, DRUMS, 0, "i");
+    line(p, DRUMS, 8, CHOIR, "E-2:20");
+    bass_line(p, LOW, 0, BASS, "Em", WHOLE);
+    chords(p, HARMONY, 0, "Em");
+    line(p, TOP, 0, BELL, held({"E-3", "B-2", "G-2", "E-2", "B-1", "G-1", "E-1", "."}, 8));
+    fade_out(p, LOW, 4, 40, 1);
+    fade_out(p, HARMONY, 16, 60, 1);
+    fade_out(p, DRUMS, 24, 60, 1);
+    return p;
+}
+
+}  // namespace
+
+Song compose_ix() {
+    Song song;
+    song.title = "glasswander: ix";
+    song.patterns = {
+        tunnel_start(),                                               // 0
+        tunnel_bass(),                                                // 1
+        tunnel_tune(),                                                // 2
+        tunnel_answer(),                                              // 3
+        dissolve(),                                                   // 4
+        lens(false, HALF, LENS_TUNE),                                 // 5
+        lens(true, "k.h. s.h. s.ss RRRR", LENS_ANSWER),               // 6
+        logo_writing(),                                               // 7
+        logo_tune(),                                                  // 8
+        logo_turning(false, LOGO_ANSWER),                             // 9
+        logo_turning(true, LOGO_TUNE),                                // 10
+        logo_slide(),                                                 // 11
+        rotozoom(false, ROTO_TUNE),                                   // 12
+        rotozoom(true, ROTO_ANSWER),                                  // 13
+        fade_to_black(),                                              // 14
+        theme("x.h. s.h. k.hk s.h.", THEME_OPEN, PAD_MINOR, THEME_TUNE),         // 15
+        theme(THEME_BEAT, "k.h. s.hk S.sS s.RR", PAD_MINOR, THEME_ANSWER),       // 16
+        theme("x.o. s.o. k.ok s.o.", THEME_OPEN, STRINGS, THEME_TUNE),           // 17
+        theme(THEME_OPEN, THEME_OPEN, ARP, THEME_ANSWER),                        // 18
+        theme("x.o. s.o. k.ok s.o.", ROLL, STRINGS, THEME_RISE),                 // 19
+        ending(),                                                     // 20
+    };
+    for (std::uint8_t i = 0; i < song.patterns.size(); ++i) song.orders.push_back(i);
+    // After the ending the piece goes on with the anthem rather than the tunnel's build-up.
+    song.restart = 15;
+    return song;
+}

@@ -1,0 +1,83 @@
+// Small helpers both pieces use to write their parts.
+#include "tools/music/phrasing.h"
+
+#include <stdexcept>
+
+std::string held(std::initializer_list<std::string_view> names, int length) {
+    std::string tokens;
+    for (std::string_view name : names) {
+        tokens += name;
+        for (int i = 1; i < length; ++i) tokens += " .";
+        tokens += ' ';
+    }
+    return tokens;
+}
+
+std::string bars(std::initializer_list<std::string_view> each_bar) {
+    std::string tokens;
+    for (std::string_view bar : each_bar) {
+        int count = 0;
+        bool in_token = false;
+        for (char c : bar) {
+            if (c != ' ' && !in_token) ++count;
+            in_token = c != ' ';
+        }
+        if (count != BAR) throw std::invalid_argument("a bar of tokens must have 16 rows: " + std::string(bar));
+        tokens += bar;
+        tokens += ' ';
+    }
+    return tokens;
+}
+
+std::string grid(std::initializer_list<std::string_view> each_bar) {
+    std::string rows;
+    for (std::string_view bar : each_bar) {
+        std::string compact;
+        for (char c : bar)
+            if (c != ' ') compact += c;
+        if (compact.size() != BAR) throw std::invalid_argument("a drum bar must have 16 rows: " + std::string(bar));
+        rows += compact;
+    }
+    return rows;
+}
+
+namespace {
+
+void slide(Pattern& pattern, int channel, int first, int last, std::uint8_t param) {
+    for (int row = first; row <= last; ++row) {
+        Cell& cell = pattern.at(row, channel);
+        if (cell.effect == 0 && cell.param == 0) {
+            cell.effect = FX_VOLUME_SLIDE;
+            cell.param = param;
+        }
+    }
+}
+
+}  // namespace
+
+void fade_out(Pattern& pattern, int channel, int first, int last, int step) {
+    slide(pattern, channel, first, last, static_cast<std::uint8_t>(step & 0x0F));
+}
+
+void fade_in(Pattern& pattern, int channel, int first, int last, int step) {
+    slide(pattern, channel, first, last, static_cast<std::uint8_t>((step & 0x0F) << 4));
+}
+
+void sing(Pattern& pattern, int channel, int delay, std::uint8_t param) {
+    int held_rows = 0;
+    bool sounding = false;
+    for (int row = 0; row < ROWS; ++row) {
+        Cell& cell = pattern.at(row, channel);
+        if (cell.note >= 0) {
+            held_rows = 0;
+            sounding = true;
+            continue;
+        }
+        if (cell.effect == FX_VOLUME_SLIDE) sounding = false;
+        ++held_rows;
+        if (sounding && held_rows >= delay && cell.effect == 0 && cell.param == 0) {
+            cell.effect = FX_VIBRATO;
+            cell.param = param;
+        }
+    }
+}
