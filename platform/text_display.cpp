@@ -1,15 +1,110 @@
-// The text modes on the display (placeholder until the text display lands: blank cells).
+// The text modes on the display: 9-dot character cells through the loaded font, attributes through
+// the attribute controller palette and the DAC line by line, rows as high as the Maximum Scan Line
+// register says, blinking characters and the blinking cursor.
 #include "platform/text_display.h"
+
+#include "platform/bios_text.h"
+#include "platform/pc.h"
 
 #include <algorithm>
 
 namespace pc {
+namespace {
 
-void render_text_display(const VgaState&, std::span<std::uint32_t> pixels) { std::fill(pixels.begin(), pixels.end(), 0u); }
+constexpr int COLUMNS = 80;
+constexpr int CELL_WIDTH = 9;
+constexpr int WIDTH = COLUMNS * CELL_WIDTH;
+constexpr int FONT_CELL_BYTES = 32;
+
+constexpr std::uint8_t CRTC_CURSOR_START = 0x0A;
+constexpr std::uint8_t CRTC_CURSOR_END = 0x0B;
+constexpr std::uint8_t CRTC_CURSOR_HIGH = 0x0E;
+constexpr std::uint8_t CRTC_CURSOR_LOW = 0x0F;
+constexpr std::uint8_t CURSOR_OFF = 0x20;
+
+// The cursor shows for 8 refreshes and hides for 8; blinking characters go by 16 and 16.
+constexpr std::uint32_t CURSOR_BLINK_FRAMES = 8;
+constexpr std::uint32_t CHARACTER_BLINK_FRAMES = 16;
+
+std::uint32_t widen(const std::uint8_t* rgb) {
+    auto eight_bits = [](std::uint8_t c) { return static_cast<std::uint32_t>(((c & 0x3F) << 2) | ((c & 0x3F) >> 4)); };
+    return eight_bits(rgb[0]) << 16 | eight_bits(rgb[1]) << 8 | eight_bits(rgb[2]);
+}
+
+// The line-graphics codes carry their 8th column into the 9th so that boxes join up.
+bool repeats_eighth_column(std::uint8_t character) { return character >= 0xC0 && character <= 0xDF; }
+
+}  // namespace
+
+void render_text_display(const VgaState& state, std::span<std::uint32_t> pixels) {
+    std::array<std::uint8_t, 768> dac = state.dac_at_frame_start;
+    std::array<std::uint32_t, 16> colours{};
+    auto update_colours = [&] {
+        for (int c = 0; c < 16; ++c) colours[static_cast<std::size_t>(c)] = widen(&dac[3u * (state.attribute_palette[static_cast<std::size_t>(c)] & 0x3F)]);
+    };
+    update_colours();
+
+    const int row_height = (state.crtc[CRTC_MAXIMUM_SCAN_LINE] & 0x1F) + 1;
+    const int rows = std::min(state.text_rows, static_cast<int>(TEXT_MEMORY_SIZE / (2 * COLUMNS)));
+    const int cursor_cell = state.crtc[CRTC_CURSOR_HIGH] << 8 | state.crtc[CRTC_CURSOR_LOW];
+    const int cursor_start = state.crtc[CRTC_CURSOR_START] & 0x1F;
+    const int cursor_end = state.crtc[CRTC_CURSOR_END] & 0x1F;
+    const bool cursor_on = (state.crtc[CRTC_CURSOR_START] & CURSOR_OFF) == 0 &&
+                           (state.frames_shown / CURSOR_BLINK_FRAMES) % 2 == 0;
+    const bool blinking_shown = (state.frames_shown / CHARACTER_BLINK_FRAMES) % 2 == 0;
+
+    std::size_t next_change = 0;
+    for (int y = 0; y < VISIBLE_SCAN_LINES; ++y) {
+        bool changed = false;
+        while (next_change < state.dac_changes.size() && state.dac_changes[next_change].line <= y) {
+            const DacChange& change = state.dac_changes[next_change++];
+            std::copy(change.rgb, change.rgb + 3, dac.begin() + 3 * change.entry);
+            changed = true;
+        }
+        if (changed) update_colours();
+
+        std::uint32_t* out = pixels.data() + static_cast<std::size_t>(WIDTH) * static_cast<std::size_t>(y);
+        const int row = y / row_height;
+        const int line = y % row_height;
+        if (row >= rows) {
+            std::fill(out, out + WIDTH, colours[0]);
+            continue;
+        }
+        const bool cursor_line = cursor_on && line >= cursor_start && line <= cursor_end;
+        for (int column = 0; column < COLUMNS; ++column) {
+            const int cell = row * COLUMNS + column;
+            const std::uint8_t character = state.text_memory[2u * static_cast<std::size_t>(cell)];
+            const std::uint8_t attribute = state.text_memory[2u * static_cast<std::size_t>(cell) + 1];
+            const std::uint32_t background = colours[(attribute >> 4) & 0x07];
+            std::uint32_t foreground = colours[attribute & 0x0F];
+            if ((attribute & 0x80) != 0 && !blinking_shown) foreground = background;
+
+            unsigned bits = line < FONT_CELL_BYTES ? state.font[static_cast<std::size_t>(FONT_CELL_BYTES * character + line)] : 0;
+            bits <<= 1;  // the 9th dot
+            if (repeats_eighth_column(character)) bits |= (bits >> 1) & 1;
+            if (cursor_line && cell == cursor_cell) bits = 0x1FF;
+            for (int dot = 0; dot < CELL_WIDTH; ++dot) out[dot] = (bits & (0x100u >> dot)) ? foreground : background;
+            out += CELL_WIDTH;
+        }
+    }
+}
 
 void reset_text_mode(VgaState& state, int rows) {
+    const bool eight_line_font = rows != 25;
     state.text_rows = rows;
-    state.char_height = rows == 25 ? 16 : 8;
+    state.char_height = eight_line_font ? 8 : 16;
+    state.font.fill(0);
+    for (int c = 0; c < 256; ++c) {
+        const std::uint8_t* glyph = eight_line_font ? &ROM_FONT_8X8[8u * static_cast<std::size_t>(c)]
+                                                    : &ROM_FONT_8X16[16u * static_cast<std::size_t>(c)];
+        std::copy(glyph, glyph + state.char_height, state.font.begin() + FONT_CELL_BYTES * c);
+    }
+    // Cell height, and the cursor on the two lines above the bottom of the cell (8 x 8: the last two).
+    state.crtc[CRTC_MAXIMUM_SCAN_LINE] = static_cast<std::uint8_t>(0x40 | (state.char_height - 1));
+    state.crtc[CRTC_CURSOR_START] = eight_line_font ? 6 : 13;
+    state.crtc[CRTC_CURSOR_END] = eight_line_font ? 7 : 14;
+    state.crtc[CRTC_CURSOR_HIGH] = 0;
+    state.crtc[CRTC_CURSOR_LOW] = 0;
     state.cursor_row = 0;
     state.cursor_column = 0;
     for (std::size_t i = 0; i < state.text_memory.size(); i += 2) {

@@ -46,6 +46,7 @@ struct VgaState {
     // BIOS data: text geometry, cursor, the font in the character generator.
     int text_rows = 25;
     int char_height = 16;                                // 16 (25 rows) or 8 (43, 50 rows)
+    std::array<std::uint8_t, 8192> font{};               // character generator: 32 bytes a glyph
     int cursor_row = 0;
     int cursor_column = 0;
     std::uint8_t text_attribute = 0x07;
