@@ -32,7 +32,8 @@ constexpr std::string_view THEME_OPEN = "k.o. s.o. k.ok s.o.";
 constexpr std::string_view ROLL = "k.s. k.s. s.ss RRRR";
 
 constexpr std::string_view ROLLING = "r.r. r.rr r.r. r.ro";
-constexpr std::string_view OFFBEAT = "..r. ..r. ..o. ..r.";
+constexpr std::string_view OFFBEAT = "..r^ ..r^ ..o^ ..r^";
+constexpr std::string_view OFFBEAT_LONG = "..r. .^r. .^o. .^r.";
 constexpr std::string_view DRIVE = "r.rr ..r. o.rr ..f.";
 constexpr std::string_view SLOW = "r... .... r... .o..";
 constexpr std::string_view SYNCOPATED = "r..r ..r. .r.. r.o.";
@@ -224,7 +225,7 @@ Pattern logo_writing() {
 Pattern logo_tune() {
     Pattern p;
     drums(p, DRUMS, 0, grid({LOGO_BEAT, LOGO_BEAT, LOGO_BEAT, "k.o. k.o. k.o. c.cc"}));
-    bass_line(p, LOW, 0, BASS, PROGRESSION_LOGO, OFFBEAT);
+    bass_line(p, LOW, 0, BASS, PROGRESSION_LOGO, OFFBEAT_LONG);
     arpeggio(p, HARMONY, 0, PLUCK, PROGRESSION_LOGO, "0.2. 3.2. 0.2. 4.2.", 7, 0x22);
     return with_lead(p, LOGO_TUNE);
 }
@@ -233,7 +234,7 @@ Pattern logo_tune() {
 Pattern logo_turning(bool strings, const std::string& tune) {
     Pattern p;
     drums(p, DRUMS, 0, grid({"x.o. c.o. k.o. c.o.", LOGO_CLAPS, LOGO_CLAPS, LOGO_CLAPS}));
-    bass_line(p, LOW, 0, BASS, PROGRESSION_LOGO, OFFBEAT);
+    bass_line(p, LOW, 0, BASS, PROGRESSION_LOGO, OFFBEAT_LONG);
     if (strings) line(p, HARMONY, 0, STRINGS, LOGO_STRINGS);
     else arpeggio(p, HARMONY, 0, ARP, PROGRESSION_LOGO, "0232 0232 0232 0432", 7, 0x1C);
     return with_lead(p, tune);
@@ -243,7 +244,7 @@ Pattern logo_turning(bool strings, const std::string& tune) {
 Pattern logo_slide() {
     Pattern p;
     drums(p, DRUMS, 0, grid({LOGO_CLAPS, LOGO_CLAPS, LOGO_CLAPS, ROLL}));
-    bass_line(p, LOW, 0, BASS, PROGRESSION_LOGO, OFFBEAT);
+    bass_line(p, LOW, 0, BASS, PROGRESSION_LOGO, OFFBEAT_LONG);
     arpeggio(p, HARMONY, 0, ARP, PROGRESSION_LOGO, "0232 0232 0232 0432", 7, 0x1C);
     return with_lead(p, SLIDE_TUNE);
 }
