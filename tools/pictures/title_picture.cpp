@@ -1,0 +1,131 @@
+// Record 0: the title and the group's name over glass spheres and a prism on a polished floor at dusk.
+#include <cmath>
+
+#include "fonts.h"
+#include "lettering.h"
+#include "pictures.h"
+#include "quantise.h"
+#include "sky.h"
+
+namespace {
+
+const Vec3 SUN = normalize(Vec3{-0.35, 0.16, 1});
+
+Vec3 dusk_sky(const Vec3& d)
+{
+    const SkyGradient g{rgb(10, 8, 42), rgb(96, 42, 104), rgb(255, 146, 70), 0.2};
+    Vec3 c = sky_gradient(g, d);
+    const double cover = cloud_cover(d, 1.3, 0.45, 3.0);
+    const Vec3 cloud_lit = lerp(rgb(255, 120, 110), rgb(90, 40, 90), smoothstep(0.05, 0.5, d.y));
+    c = lerp(c, cloud_lit, cover * 0.55);
+    return c + sun_light(d, SUN, 0.035, rgb(255, 210, 150), 1.2);
+}
+
+// Polished tiles of dark slate and pale marble with soft veins.
+void floor_tiles(const Vec3& p, Surface& s)
+{
+    const double u = p.x * 0.7, v = p.z * 0.7;
+    const bool dark = (static_cast<int>(std::floor(u)) + static_cast<int>(std::floor(v))) & 1;
+    const double veins = std::abs(std::sin(p.x * 2.1 + p.z * 1.3 + fbm3(Vec3{p.x, 0, p.z} * 1.7, 5) * 5));
+    const double vein = std::pow(1 - veins, 6);
+    const double fu = u - std::floor(u), fv = v - std::floor(v);
+    const double grout = std::min(std::min(fu, 1 - fu), std::min(fv, 1 - fv));
+    if (dark)
+        s.colour = lerp(rgb(14, 14, 26), rgb(70, 66, 100), vein * 0.7);
+    else
+        s.colour = lerp(rgb(170, 160, 146), rgb(96, 80, 80), vein * 0.8);
+    if (grout < 0.015) {
+        s.colour = rgb(20, 18, 20);
+        s.reflect = 0.05;
+    }
+}
+
+}  // namespace
+
+archive::Picture title_picture(int samples)
+{
+    Scene scene;
+    scene.sky = dusk_sky;
+    scene.camera = {{0.3, 1.55, -7.2}, {0.1, 0.95, 0}, 38};
+    scene.ambient_up = rgb(48, 36, 72);
+    scene.ambient_down = rgb(26, 16, 22);
+    scene.lights.push_back({SUN * 300, 14, rgb(255, 200, 150) * 2.8});
+    scene.lights.push_back({{4, 6, -8}, 1.5, rgb(120, 130, 200) * 0.45});
+    scene.fog_density = 0.006;
+
+    Material floor;
+    floor.reflect = 0.32;
+    floor.specular = 0.3;
+    floor.pattern = floor_tiles;
+    const int floor_id = scene.add_material(floor);
+
+    Material clear;
+    clear.colour = rgb(255, 255, 255);
+    clear.transmit = 0.96;
+    clear.ior = 1.5;
+    clear.specular = 1.2;
+    clear.absorb = {0.03, 0.02, 0.01};
+    const int clear_id = scene.add_material(clear);
+
+    Material amber = clear;
+    amber.absorb = {0.15, 0.6, 1.6};
+    const int amber_id = scene.add_material(amber);
+
+    Material sapphire = clear;
+    sapphire.absorb = {1.6, 0.9, 0.15};
+    sapphire.ior = 1.7;
+    const int sapphire_id = scene.add_material(sapphire);
+
+    Material emerald = clear;
+    emerald.absorb = {1.4, 0.2, 0.9};
+    emerald.ior = 1.6;
+    const int emerald_id = scene.add_material(emerald);
+
+    Material chrome;
+    chrome.colour = rgb(200, 200, 210);
+    chrome.reflect = 0.85;
+    chrome.specular = 1.5;
+    const int chrome_id = scene.add_material(chrome);
+
+    scene.add(make_plane({0, 1, 0}, 0, floor_id));
+    scene.add(make_sphere({-0.35, 1.05, 0.4}, 1.05, clear_id));
+    scene.add(make_sphere({1.75, 0.55, -0.9}, 0.55, amber_id));
+    scene.add(make_sphere({-2.5, 0.45, -1.3}, 0.45, chrome_id));
+    scene.add(make_sphere({3.4, 0.7, 1.6}, 0.7, chrome_id));
+    // An upright triangular prism, one edge towards the viewer.
+    scene.add(make_prism({1.45, 0.75, -2.3}, {0, 1, 0}, 0.55, 0.75, 3, 0.35, clear_id));
+    scene.add(make_gem({0.15, 0.5, -3.3}, 0.5, 0.28, 0.17, 0.55, 8, 0.2, sapphire_id));
+    scene.add(make_gem({-1.5, 0.36, -3.2}, 0.33, 0.18, 0.11, 0.36, 8, 0.5, emerald_id));
+    scene.add(make_sphere({-3.6, 0.9, 2.4}, 0.9, amber_id));
+
+    ColourImage image = render(scene, 320, 200, samples);
+
+    LetteringStyle title;
+    title.font_path = TITLE_FONT;
+    title.pixel_height = 43;
+    title.tracking = 0.5;
+    title.fill_top = {1.0, 0.97, 0.85};
+    title.fill_bottom = {0.95, 0.62, 0.25};
+    title.outline = {0.12, 0.04, 0.12};
+    title.outline_width = 1.6;
+    title.shadow_offset = 3;
+    title.shadow_strength = 0.55;
+    title.glow = {0.35, 0.18, 0.10};
+    title.glow_radius = 3;
+    title.bevel = 0.7;
+    draw_lettering(image, "Glasswander", 160, 10, title);
+
+    LetteringStyle group;
+    group.font_path = GROUP_FONT;
+    group.pixel_height = 20;
+    group.tracking = 4;
+    group.fill_top = {0.85, 0.92, 1.0};
+    group.fill_bottom = {0.45, 0.60, 0.95};
+    group.outline = {0.03, 0.03, 0.10};
+    group.outline_width = 1.2;
+    group.shadow_offset = 2;
+    group.bevel = 0.5;
+    draw_lettering(image, "VELTRIX", 160, 176, group);
+
+    return quantise(image, {0.0, {{0, {0, 0, 0}}}});
+}
