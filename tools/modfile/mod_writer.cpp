@@ -44,7 +44,8 @@ void put_sample_header(std::vector<std::uint8_t>& out, const Sample& sample) {
     put_text(out, sample.name, 22, "a sample name");
     put_word(out, static_cast<std::uint32_t>(sample.data.size() / 2));
     out.push_back(static_cast<std::uint8_t>(sample.finetune) & 0x0F);
-    out.push_back(sample.volume);
+    // An empty sample carries volume 0, as ProTracker writes it.
+    out.push_back(sample.data.empty() ? 0 : sample.volume);
     const bool loops = sample.loop_length > 2;
     put_word(out, loops ? sample.loop_start / 2 : 0);
     put_word(out, loops ? sample.loop_length / 2 : 1);  // one word: no loop
