@@ -1,0 +1,20 @@
+// The rippling title: a 320 x 200 picture of the word in italic script (pixel (x, y) at
+// 320 y + x, values 0..179, the title only in rows 20..47 and columns 16..308), directly followed
+// by its palette, laid out for the values shifted up by 56. Made by tools/ripple_picture.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr std::size_t RIPPLE_PICTURE_SIZE = 320 * 200;
+
+struct RippleArtwork {
+    std::array<std::uint8_t, RIPPLE_PICTURE_SIZE> picture;
+    std::array<std::uint8_t, 768> palette;
+};
+static_assert(sizeof(RippleArtwork) == 64768, "picture and palette form one block");
+
+extern const RippleArtwork RIPPLE_ARTWORK;
+inline const std::array<std::uint8_t, RIPPLE_PICTURE_SIZE>& RIPPLE_PICTURE = RIPPLE_ARTWORK.picture;
+inline const std::array<std::uint8_t, 768>& RIPPLE_PALETTE = RIPPLE_ARTWORK.palette;
