@@ -1,1 +1,100 @@
-// SDL sound device (placeholder until it lands).
+// The SDL sound device: the callback renders from the source, and the heard position is told
+// from the frames fed and the time since the last callback.
+#include "platform/sdl/sdl_audio.h"
+
+#include "platform/sdl/sdl_subsystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace pc {
+namespace {
+
+constexpr double DEVICE_BUFFER_SECONDS = 0.025;
+
+// The largest power of two of frames that lasts no longer than the device buffer time.
+Uint16 buffer_frames_for(int rate) {
+    Uint16 frames = 64;
+    while (frames * 2 <= rate * DEVICE_BUFFER_SECONDS) frames = static_cast<Uint16>(frames * 2);
+    return frames;
+}
+
+}  // namespace
+
+std::uint64_t estimate_frames_heard(std::uint64_t frames_fed, std::uint64_t buffer_frames, double seconds_since_callback,
+                                    int rate, std::uint64_t floor) {
+    const double played = std::clamp(seconds_since_callback * rate, 0.0, static_cast<double>(buffer_frames));
+    const std::uint64_t waiting = buffer_frames - static_cast<std::uint64_t>(std::llround(played));
+    const std::uint64_t heard = frames_fed > waiting ? frames_fed - waiting : 0;
+    return std::max(heard, floor);
+}
+
+bool SdlAudio::open(const AudioFormat& format, AudioSource source) {
+    close();
+    if (!start_sdl_subsystem(SDL_INIT_AUDIO)) return false;
+    SDL_AudioSpec wanted{};
+    wanted.freq = format.rate;
+    wanted.format = format.bits == 8 ? AUDIO_U8 : AUDIO_S16SYS;
+    wanted.channels = static_cast<Uint8>(format.channels);
+    wanted.samples = buffer_frames_for(format.rate);
+    wanted.callback = &SdlAudio::callback;
+    wanted.userdata = this;
+    SDL_AudioSpec obtained{};
+    // No changes allowed: SDL converts to whatever the hardware takes.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device_ == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    source_ = std::move(source);
+    rate_ = format.rate;
+    bytes_per_frame_ = format.channels * format.bits / 8;
+    silence_ = obtained.silence;
+    buffer_frames_ = obtained.samples;
+    frames_fed_ = 0;
+    last_callback_ = SDL_GetPerformanceCounter();
+    last_answer_ = 0;
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void SdlAudio::close() {
+    if (device_ == 0) return;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    source_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::lock() {
+    if (device_ != 0) SDL_LockAudioDevice(device_);
+}
+
+void SdlAudio::unlock() {
+    if (device_ != 0) SDL_UnlockAudioDevice(device_);
+}
+
+std::uint64_t SdlAudio::frames_heard() {
+    if (device_ == 0) return last_answer_;
+    SDL_LockAudioDevice(device_);
+    const std::uint64_t fed = frames_fed_;
+    const Uint64 since = SDL_GetPerformanceCounter() - last_callback_;
+    SDL_UnlockAudioDevice(device_);
+    const double seconds = static_cast<double>(since) / static_cast<double>(SDL_GetPerformanceFrequency());
+    last_answer_ = estimate_frames_heard(fed, buffer_frames_, seconds, rate_, last_answer_);
+    return last_answer_;
+}
+
+void SdlAudio::callback(void* self, Uint8* stream, int bytes) {
+    SdlAudio& audio = *static_cast<SdlAudio*>(self);
+    const std::size_t frames = static_cast<std::size_t>(bytes / audio.bytes_per_frame_);
+    if (audio.source_)
+        audio.source_(stream, frames);
+    else
+        std::memset(stream, audio.silence_, static_cast<std::size_t>(bytes));
+    audio.frames_fed_ += frames;
+    audio.last_callback_ = SDL_GetPerformanceCounter();
+}
+
+}  // namespace pc

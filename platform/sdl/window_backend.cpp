@@ -1,12 +1,272 @@
-// The SDL window backend (placeholder until it lands: no window can open).
+// The SDL window backend: frames presented on a 70 Hz wall-clock grid at 4:3 (whole-number
+// prescale, then smooth scaling), window keys as set-1 scan codes, Alt+Enter full screen, F12 screenshots,
+// the close button as Escape held, and the SDL sound device.
 #include "platform/backend.h"
+#include "platform/display.h"
+#include "platform/keyboard.h"
+#include "platform/machine_internal.h"
+#include "platform/pc.h"
+#include "platform/png_file.h"
+#include "platform/sdl/picture_scaler.h"
+#include "platform/sdl/refresh_grid.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_subsystem.h"
+#include "platform/sdl/window_geometry.h"
+#include "platform/sdl/window_keys.h"
 
+#include <SDL.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace pc {
+namespace {
 
-std::unique_ptr<Backend> make_window_backend(const MachineOptions&) {
-    throw std::runtime_error("no window backend in this build; use --headless");
+constexpr const char* WINDOW_TITLE = "Glasswander";
+constexpr std::uint8_t ESCAPE_CHARACTER = 27;
+constexpr std::uint8_t RELEASE = 0x80;
+
+std::runtime_error no_display(const std::string& what) {
+    return std::runtime_error("no display: " + what + " (" + SDL_GetError() + "); use --record FILE or --headless");
+}
+
+// The first shot-NNNN.png in the current folder that does not exist yet.
+std::string next_screenshot_name() {
+    for (int number = 1;; ++number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "shot-%04d.png", number);
+        std::error_code error;
+        if (!std::filesystem::exists(name, error)) return name;
+    }
+}
+
+class WindowBackend final : public Backend {
+public:
+    explicit WindowBackend(const MachineOptions& options) : options_(options) {
+        if (!start_sdl_subsystem(SDL_INIT_VIDEO)) throw no_display("cannot reach a window system");
+        if (!options_.trace_file.empty()) {
+            trace_.reset(std::fopen(options_.trace_file.c_str(), "w"));
+            if (!trace_) throw std::runtime_error("cannot write the trace file " + options_.trace_file);
+        }
+    }
+
+    ~WindowBackend() override {
+        audio_.close();
+        close_display();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void open_display() override {
+        const int scale = options_.scale > 0 ? options_.scale : desktop_scale();
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale,
+                                   240 * scale, flags);
+        if (!window_) throw no_display("cannot open a window");
+        // No vsync: the grid paces the refreshes (a display's own rate need not be 70 Hz).
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) {
+            close_display();
+            throw no_display("cannot draw in the window");
+        }
+        if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+        grid_.start(RefreshGrid::Clock::now());
+    }
+
+    void refresh(const VgaState& state) override {
+        for (const ScheduledKey& key : options_.keys)
+            if (key.frame == state.frames_shown) key_event(key.scan_code, key.character);
+        if (!window_) return;
+        render_frame(state);
+        for (const ScheduledShot& shot : options_.shots)
+            if (shot.frame == state.frames_shown) save_png(shot.file);
+        if (trace_) write_trace_line(state);
+        draw();
+        std::this_thread::sleep_until(grid_.next_deadline(RefreshGrid::Clock::now()));
+        SDL_RenderPresent(renderer_);
+        pump_events();
+    }
+
+    void close_display() override {
+        if (picture_) SDL_DestroyTexture(picture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        picture_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+    }
+
+    bool open_audio(const AudioFormat& format, AudioSource source) override {
+        return audio_.open(format, std::move(source));
+    }
+    void close_audio() override { audio_.close(); }
+    void lock_audio() override { audio_.lock(); }
+    void unlock_audio() override { audio_.unlock(); }
+    std::uint64_t audio_frames_heard() override { return audio_.frames_heard(); }
+
+private:
+    static int desktop_scale() {
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
+        return automatic_window_scale(usable.w, usable.h);
+    }
+
+    // The frame as the display shows it, at its native size.
+    void render_frame(const VgaState& state) {
+        const DisplaySize size = display_size(state);
+        if (size.width != native_size_.width || size.height != native_size_.height) {
+            native_size_ = size;
+            frame_.assign(static_cast<std::size_t>(size.width * size.height), 0);
+            scaler_ready_ = false;
+        }
+        render_display(state, frame_);
+    }
+
+    // The picture scaled into the 4:3 rectangle of the window, black bars around it.
+    void draw() {
+        int output_width = 0, output_height = 0;
+        SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
+        const PictureRect rect = picture_rect(output_width, output_height);
+        clear_bars(rect, output_width, output_height);
+        if (scale_picture(rect)) {
+            const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
+            SDL_RenderCopy(renderer_, picture_, nullptr, &target);
+        }
+        SDL_RenderFlush(renderer_);
+    }
+
+    // Black where the picture does not reach (the whole output when there is no picture).
+    void clear_bars(const PictureRect& rect, int output_width, int output_height) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        const SDL_Rect bars[2] = {
+            rect.width < output_width ? SDL_Rect{0, 0, rect.x, output_height} : SDL_Rect{0, 0, output_width, rect.y},
+            rect.width < output_width
+                ? SDL_Rect{rect.x + rect.width, 0, output_width - rect.x - rect.width, output_height}
+                : SDL_Rect{0, rect.y + rect.height, output_width, output_height - rect.y - rect.height}};
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+    }
+
+    // Scales the native frame into the picture texture, made anew when the rectangle or the
+    // native size changes.
+    bool scale_picture(const PictureRect& rect) {
+        if (rect.width <= 0 || rect.height <= 0) return false;
+        if (rect.width != picture_width_ || rect.height != picture_height_ || !picture_) {
+            if (picture_) SDL_DestroyTexture(picture_);
+            picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, rect.width,
+                                         rect.height);
+            picture_width_ = rect.width;
+            picture_height_ = rect.height;
+            scaler_ready_ = false;
+        }
+        if (!picture_) return false;
+        if (!scaler_ready_) {
+            const int factor = nearest_prescale(native_size_.width, native_size_.height, rect.width, rect.height);
+            scaler_.configure(native_size_.width, native_size_.height, factor, rect.width, rect.height);
+            scaler_ready_ = true;
+        }
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) != 0) return false;
+        scaler_.scale(frame_, static_cast<std::uint32_t*>(pixels), pitch / 4);
+        SDL_UnlockTexture(picture_);
+        return true;
+    }
+
+    void pump_events() {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            switch (event.type) {
+            case SDL_QUIT: close_as_escape(); break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) close_as_escape();
+                break;
+            case SDL_KEYDOWN: key_down(event.key.keysym); break;
+            case SDL_KEYUP: key_up(event.key.keysym); break;
+            default: break;
+            }
+        }
+    }
+
+    // Closing the window puts Escape down for good: no later key reaches the program.
+    void close_as_escape() {
+        if (closed_) return;
+        closed_ = true;
+        key_event(SCAN_ESCAPE, ESCAPE_CHARACTER);
+    }
+
+    static bool is_enter(SDL_Scancode key) { return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER; }
+
+    void key_down(const SDL_Keysym& key) {
+        if (closed_) return;
+        if (is_enter(key.scancode) && (key.mod & KMOD_ALT) != 0) {
+            enter_held_by_host_ = true;
+            toggle_fullscreen();
+            return;
+        }
+        if (key.scancode == SDL_SCANCODE_F12) {
+            save_png(next_screenshot_name());
+            return;
+        }
+        const PcKey pc = pc_key(key.scancode, key.mod);
+        if (pc.scan_code != 0) key_event(pc.scan_code, pc.character);
+    }
+
+    void key_up(const SDL_Keysym& key) {
+        if (closed_ || key.scancode == SDL_SCANCODE_F12) return;
+        if (is_enter(key.scancode) && enter_held_by_host_) {
+            enter_held_by_host_ = false;
+            return;
+        }
+        const PcKey pc = pc_key(key.scancode, key.mod);
+        if (pc.scan_code != 0) key_event(static_cast<std::uint8_t>(pc.scan_code | RELEASE), 0);
+    }
+
+    void toggle_fullscreen() {
+        const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
+    }
+
+    void save_png(const std::string& file) {
+        if (frame_.empty() || !write_png(file, native_size_.width, native_size_.height, frame_))
+            std::fprintf(stderr, "cannot write the screenshot %s\n", file.c_str());
+    }
+
+    void write_trace_line(const VgaState& state) {
+        const TraceLabel label = current_trace_label();
+        std::fprintf(trace_.get(), "%" PRIu32 " %u %u %08" PRIx32 " %08" PRIx32 " %.*s\n", state.frames_shown,
+                     label.order, label.row, display_memory_crc(state), dac_crc(state),
+                     static_cast<int>(label.step.size()), label.step.data());
+    }
+
+    MachineOptions options_;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace_{nullptr, std::fclose};
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* picture_ = nullptr;
+    int picture_width_ = 0;
+    int picture_height_ = 0;
+    DisplaySize native_size_{0, 0};
+    std::vector<std::uint32_t> frame_;  // the last frame at its native size
+    PictureScaler scaler_;
+    bool scaler_ready_ = false;
+    RefreshGrid grid_;
+    bool closed_ = false;
+    bool enter_held_by_host_ = false;
+    SdlAudio audio_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_window_backend(const MachineOptions& options) {
+    return std::make_unique<WindowBackend>(options);
 }
 
 }  // namespace pc

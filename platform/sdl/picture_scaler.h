@@ -1,0 +1,43 @@
+// Scales the display's native picture to the window's 4:3 rectangle: a whole-number prescale by
+// pixel repetition, then linear filtering of that to the exact size. Done in tables, so rows and
+// columns that fall inside one native pixel are plain copies and only pixel edges are blended.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace pc {
+
+class PictureScaler {
+public:
+    // Readies the tables for a native_width x native_height picture prescaled `factor` times and
+    // filtered to out_width x out_height.
+    void configure(int native_width, int native_height, int factor, int out_width, int out_height);
+
+    // Scales `native` (0x00RRGGBB) into `out`, whose rows are `out_pitch` pixels apart.
+    void scale(std::span<const std::uint32_t> native, std::uint32_t* out, int out_pitch);
+
+private:
+    // One output column or row: the two native pixels it lies between and the weight of the
+    // second, 0 to 256.
+    struct Tap {
+        int first;
+        int second;
+        std::uint32_t weight;
+    };
+    static std::vector<Tap> taps(int native_size, int factor, int out_size);
+
+    int native_width_ = 0;
+    int native_height_ = 0;
+    int out_width_ = 0;
+    std::vector<Tap> columns_;
+    std::vector<Tap> rows_;
+    std::vector<int> blended_columns_;      // the columns that are not plain copies
+    std::vector<std::uint32_t> wide_rows_;  // each native row scaled to the output width
+};
+
+// The whole-number prescale nearest to the scale from native to rect (at least 1).
+int nearest_prescale(int native_width, int native_height, int rect_width, int rect_height);
+
+}  // namespace pc

@@ -1,0 +1,107 @@
+// The picture in the window: 4:3 with bars, the prescale chosen, and the prescale-then-filter
+// scaler that gives the window its pixels.
+#include "platform/sdl/picture_scaler.h"
+#include "platform/sdl/window_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(WindowGeometry, PictureIsTheLargestCentred4To3Rectangle) {
+    struct Case {
+        int width, height;
+        pc::PictureRect rect;
+    };
+    const Case cases[] = {
+        {1280, 960, {0, 0, 1280, 960}},
+        {1920, 1080, {240, 0, 1440, 1080}},  // bars left and right
+        {1280, 1024, {0, 32, 1280, 960}},    // bars above and below
+        {641, 480, {0, 0, 640, 480}},
+    };
+    for (const Case& c : cases) {
+        const pc::PictureRect rect = pc::picture_rect(c.width, c.height);
+        EXPECT_EQ(rect.x, c.rect.x) << c.width << "x" << c.height;
+        EXPECT_EQ(rect.y, c.rect.y) << c.width << "x" << c.height;
+        EXPECT_EQ(rect.width, c.rect.width) << c.width << "x" << c.height;
+        EXPECT_EQ(rect.height, c.rect.height) << c.width << "x" << c.height;
+    }
+}
+
+TEST(WindowGeometry, WindowScaleFitsTheDesktopUpTo1280By960) {
+    EXPECT_EQ(pc::automatic_window_scale(1920, 1080), 4);
+    EXPECT_EQ(pc::automatic_window_scale(3840, 2160), 4);
+    EXPECT_EQ(pc::automatic_window_scale(1280, 1000), 3);  // 960 leaves no room for the frame
+    EXPECT_EQ(pc::automatic_window_scale(1024, 768), 3);
+    EXPECT_EQ(pc::automatic_window_scale(800, 600), 2);
+    EXPECT_EQ(pc::automatic_window_scale(320, 200), 1);
+}
+
+TEST(WindowGeometry, PrescaleIsTheNearestWholeFactor) {
+    EXPECT_EQ(pc::nearest_prescale(320, 200, 1280, 960), 4);
+    EXPECT_EQ(pc::nearest_prescale(320, 200, 1440, 1080), 5);  // 4.5 rounds up
+    EXPECT_EQ(pc::nearest_prescale(720, 400, 1280, 960), 2);
+    EXPECT_EQ(pc::nearest_prescale(720, 400, 320, 240), 1);
+}
+
+// A native picture whose pixel (x, y) is unique: red x, green y, blue a checker.
+std::vector<std::uint32_t> test_picture(int width, int height) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<std::size_t>(y * width + x)] =
+                static_cast<std::uint32_t>((x & 0xFF) << 16 | y << 8 | ((x + y) % 2) * 0xFF);
+    return pixels;
+}
+
+TEST(PictureScaler, AWholeFactorRepeatsPixels) {
+    const std::vector<std::uint32_t> native = test_picture(16, 10);
+    pc::PictureScaler scaler;
+    scaler.configure(16, 10, 3, 48, 30);
+    std::vector<std::uint32_t> out(48 * 30);
+    scaler.scale(native, out.data(), 48);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 48; ++x) ASSERT_EQ(out[y * 48 + x], native[(y / 3) * 16 + x / 3]) << x << "," << y;
+}
+
+TEST(PictureScaler, TheStretchTo4To3BlendsOnlyAtPixelEdges) {
+    // 320 x 200 at 4 times is 1280 x 800, filtered to 1280 x 960: columns stay exact, and each
+    // row is a native row or lies between two neighbouring ones.
+    const std::vector<std::uint32_t> native = test_picture(320, 200);
+    pc::PictureScaler scaler;
+    scaler.configure(320, 200, 4, 1280, 960);
+    const int pitch = 1300;  // rows of a texture may be padded
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(pitch * 960), 0xDEADBEEF);
+    scaler.scale(native, out.data(), pitch);
+    int blended_rows = 0;
+    for (int y = 0; y < 960; ++y) {
+        const std::uint32_t* row = &out[static_cast<std::size_t>(y * pitch)];
+        EXPECT_EQ(row[1280], 0xDEADBEEFu) << "wrote past the row at " << y;
+        for (int x = 0; x < 1280; ++x)
+            ASSERT_EQ(row[x] >> 16, static_cast<std::uint32_t>((x / 4) & 0xFF)) << x << "," << y;
+        const std::uint32_t green = (row[0] >> 8) & 0xFF;
+        const int native_row = static_cast<int>((y + 0.5) * 200 / 960);
+        ASSERT_LE(static_cast<int>(green), std::min(native_row + 1, 199)) << y;
+        ASSERT_GE(static_cast<int>(green), std::max(native_row - 1, 0)) << y;
+        if (row[0] != native[static_cast<std::size_t>(green * 320)]) ++blended_rows;
+    }
+    EXPECT_GT(blended_rows, 0);
+    EXPECT_LT(blended_rows, 960 / 3);  // most rows are plain copies: sharp, and cheap
+    EXPECT_EQ(out[0], native[0]);
+    EXPECT_EQ(out[static_cast<std::size_t>(959 * pitch + 1279)], native[199 * 320 + 319]);
+}
+
+TEST(PictureScaler, AUniformPictureStaysUniformAtAnySize) {
+    const std::vector<std::uint32_t> native(720 * 400, 0x00A05010);
+    const int sizes[][2] = {{1280, 960}, {640, 480}, {1441, 1081}, {100, 75}};
+    for (const auto& size : sizes) {
+        pc::PictureScaler scaler;
+        scaler.configure(720, 400, pc::nearest_prescale(720, 400, size[0], size[1]), size[0], size[1]);
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(size[0] * size[1]));
+        scaler.scale(native, out.data(), size[0]);
+        for (const std::uint32_t pixel : out) ASSERT_EQ(pixel, 0x00A05010u) << size[0] << "x" << size[1];
+    }
+}
+
+}  // namespace
