@@ -1,0 +1,203 @@
+// The window backend on a real (virtual) X display: the window's shape, keys and the keys the
+// host keeps, screenshots, the close button, the 70 Hz pacing and the sound device.
+#include "platform/audio.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/pc.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class WindowBackend : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+        folder_ = std::filesystem::temp_directory_path() / ("window-test-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+        old_folder_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_);
+    }
+    void TearDown() override {
+        pc::stop_machine();
+        if (folder_.empty()) return;
+        std::filesystem::current_path(old_folder_);
+        std::filesystem::remove_all(folder_);
+    }
+
+    static void start(int scale) {
+        pc::MachineOptions options;
+        options.scale = scale;
+        pc::start_machine(options);
+        pc::open_display();
+        pc::set_video_mode(pc::MODE_GRAPHICS_320X200);
+        pc::idle();
+    }
+
+    // The one window this process has open.
+    static SDL_Window* window() {
+        for (Uint32 id = 1; id < 256; ++id)
+            if (SDL_Window* found = SDL_GetWindowFromID(id)) return found;
+        return nullptr;
+    }
+
+    static void push_key(Uint32 type, SDL_Scancode key, Uint16 modifiers = KMOD_NONE) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = key;
+        event.key.keysym.sym = SDL_GetKeyFromScancode(key);
+        event.key.keysym.mod = modifiers;
+        SDL_PushEvent(&event);
+    }
+
+    static std::uint8_t port_after_refresh() {
+        pc::idle();
+        return pc::in_port(pc::KEYBOARD_DATA_PORT);
+    }
+
+    std::filesystem::path folder_;
+    std::filesystem::path old_folder_;
+};
+
+TEST_F(WindowBackend, OpensA4To3WindowAtTheChosenScale) {
+    start(2);
+    SDL_Window* shown = window();
+    ASSERT_NE(shown, nullptr);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(shown, &width, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    EXPECT_NE(SDL_GetWindowFlags(shown) & SDL_WINDOW_RESIZABLE, 0u);
+    // A window of another shape still shows frames (with bars) and keeps going.
+    SDL_SetWindowSize(shown, 900, 500);
+    for (int i = 0; i < 3; ++i) pc::idle();
+}
+
+TEST_F(WindowBackend, KeysReachThePortAsSet1CodesAndTheHostKeysDoNot) {
+    start(1);
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_A);
+    EXPECT_EQ(port_after_refresh(), 0x1E);
+    EXPECT_TRUE(pc::key_waiting());
+    push_key(SDL_KEYUP, SDL_SCANCODE_A);
+    EXPECT_EQ(port_after_refresh(), 0x9E);
+
+    // Alt+Enter goes to full screen and back; neither Enter event reaches the program.
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT);
+    EXPECT_EQ(port_after_refresh(), 0x9E);
+    EXPECT_NE(SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    push_key(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT);
+    EXPECT_EQ(port_after_refresh(), 0x9E);
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_RALT);
+    push_key(SDL_KEYUP, SDL_SCANCODE_RETURN);
+    EXPECT_EQ(port_after_refresh(), 0x9E);
+    EXPECT_EQ(SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    // Enter alone is the program's.
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+    EXPECT_EQ(port_after_refresh(), 0x1C);
+}
+
+TEST_F(WindowBackend, F12SavesTheNativeFrameAndNeverOverwrites) {
+    start(2);
+    { std::ofstream("shot-0001.png") << "earlier"; }
+    pc::graphics_memory()[0] = 15;
+    pc::idle();
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_F12);
+    push_key(SDL_KEYUP, SDL_SCANCODE_F12);
+    EXPECT_EQ(port_after_refresh(), 0);
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_F12);
+    pc::idle();
+
+    std::ifstream earlier("shot-0001.png");
+    std::string text;
+    earlier >> text;
+    EXPECT_EQ(text, "earlier");
+    for (const char* name : {"shot-0002.png", "shot-0003.png"}) {
+        ASSERT_TRUE(std::filesystem::exists(name)) << name;
+        std::ifstream png(name, std::ios::binary);
+        unsigned char header[24] = {};
+        png.read(reinterpret_cast<char*>(header), sizeof header);
+        const int width = header[16] << 24 | header[17] << 16 | header[18] << 8 | header[19];
+        const int height = header[20] << 24 | header[21] << 16 | header[22] << 8 | header[23];
+        EXPECT_EQ(width, 320) << name;
+        EXPECT_EQ(height, 200) << name;
+    }
+}
+
+TEST_F(WindowBackend, TheCloseButtonHoldsEscapeDownForGood) {
+    start(1);
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = SDL_GetWindowID(window());
+    SDL_PushEvent(&close);
+    EXPECT_EQ(port_after_refresh(), pc::SCAN_ESCAPE);
+    push_key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_A);
+    EXPECT_EQ(port_after_refresh(), pc::SCAN_ESCAPE);
+    EXPECT_EQ(port_after_refresh(), pc::SCAN_ESCAPE);
+}
+
+TEST_F(WindowBackend, RefreshesKeepTheir70HzGridAndSkipWhatAStallMissed) {
+    start(4);
+    pc::idle();
+    const Clock::time_point begin = Clock::now();
+    for (int i = 0; i < 70; ++i) pc::idle();
+    const double second = std::chrono::duration<double>(Clock::now() - begin).count();
+    EXPECT_GT(second, 0.97);
+    EXPECT_LT(second, 1.1);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const Clock::time_point after_stall = Clock::now();
+    pc::idle();
+    pc::idle();
+    pc::idle();
+    // No burst to catch up: three refreshes still take at least two periods.
+    EXPECT_GT(std::chrono::duration<double>(Clock::now() - after_stall).count(), 2 / 70.0);
+}
+
+TEST_F(WindowBackend, SoundPlaysFromBeforeTheWindowOpensAndItsPositionNeverGoesBack) {
+    struct Format {
+        pc::AudioFormat format;
+        int bytes_per_frame;
+    };
+    for (const Format& f : {Format{{22050, 1, 8}, 1}, Format{{44100, 2, 16}, 4}}) {
+        pc::MachineOptions options;
+        options.scale = 1;
+        pc::start_machine(options);
+        std::atomic<std::uint64_t> fed{0};
+        ASSERT_TRUE(pc::open_audio(f.format, [&](std::uint8_t* out, std::size_t frames) {
+            std::fill(out, out + frames * static_cast<std::size_t>(f.bytes_per_frame), 0x80);
+            fed += frames;
+        }));
+        std::uint64_t last = 0;
+        const Clock::time_point begin = Clock::now();
+        while (Clock::now() - begin < std::chrono::milliseconds(300)) {
+            const std::uint64_t heard = pc::audio_frames_heard();
+            ASSERT_GE(heard, last);
+            ASSERT_LE(heard, fed.load());
+            last = heard;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_GT(last, static_cast<std::uint64_t>(f.format.rate / 10)) << f.format.rate;
+        pc::open_display();  // the window opens while the sound plays on
+        pc::idle();
+        EXPECT_GE(pc::audio_frames_heard(), last);
+        pc::stop_machine();
+    }
+}
+
+}  // namespace
