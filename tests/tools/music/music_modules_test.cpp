@@ -1,13 +1,18 @@
-// Tests of the composed modules as a MOD player sees them: layout, timing of the orders the show
-// waits for, the restart, headroom on both card settings, clean sample loops and the dynamics.
+// Tests of the composed modules as the program's player and libxmp see them: layout, timing of
+// the orders the show waits for, the restart, headroom on both cards, clean loops, dynamics.
 #include <gtest/gtest.h>
 #include <xmp.h>
+
+#include "demo/music/module_renderer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,80 +33,88 @@ const ModuleCase MODULES[] = {
     {"ix", 21, 15, {4, 7, 9, 11, 12, 14, 15, 20}, 63 + 210},
 };
 
+void PrintTo(const ModuleCase& m, std::ostream* out) { *out << m.name; }
+
 constexpr int DISPLAY_HZ = 70;
 // At speed 6 and 125 beats per minute a row lasts 0.12 s, a 64-row pattern 7.68 s.
 constexpr double FRAMES_PER_ORDER = 64 * 0.12 * DISPLAY_HZ;
 
 std::string path_of(const char* name) { return std::string(MODULE_DIR) + "/" + name; }
 
-struct CardFormat {
-    const char* card;
-    int rate;
-    int flags;
-    int interpolation;
-};
-
-const CardFormat SOUND_BLASTER{"Sound Blaster", 22050, XMP_FORMAT_8BIT | XMP_FORMAT_MONO, XMP_INTERP_NEAREST};
-const CardFormat GRAVIS{"Gravis UltraSound", 44100, 0, XMP_INTERP_SPLINE};
-
-// A module loaded into a libxmp player in one card format.
-class Player {
+// A module loaded into libxmp directly, for what the player does not show: the header and the
+// sample data as a MOD player reads them.
+class LoadedModule {
 public:
-    Player(const char* name, const CardFormat& card) : card_(card), ctx_(xmp_create_context()) {
+    explicit LoadedModule(const char* name) : ctx_(xmp_create_context()) {
         loaded_ = xmp_load_module(ctx_, path_of(name).c_str()) == 0;
-        if (!loaded_) return;
-        xmp_start_player(ctx_, card.rate, card.flags);
-        xmp_set_player(ctx_, XMP_PLAYER_MODE, XMP_MODE_PROTRACKER);
-        xmp_set_player(ctx_, XMP_PLAYER_INTERP, card.interpolation);
-        xmp_get_module_info(ctx_, &info_);
+        if (loaded_) xmp_get_module_info(ctx_, &info_);
     }
-    ~Player() {
-        if (loaded_) {
-            xmp_end_player(ctx_);
-            xmp_release_module(ctx_);
-        }
+    ~LoadedModule() {
+        if (loaded_) xmp_release_module(ctx_);
         xmp_free_context(ctx_);
     }
-    Player(const Player&) = delete;
-    Player& operator=(const Player&) = delete;
+    LoadedModule(const LoadedModule&) = delete;
+    LoadedModule& operator=(const LoadedModule&) = delete;
 
     bool loaded() const { return loaded_; }
     const xmp_module& module() const { return *info_.mod; }
 
-    // Renders one display frame of sound in lock-step, as the headless machine does, and
-    // returns the position reached.
-    xmp_frame_info frame(std::vector<std::int16_t>* out16 = nullptr, std::vector<std::int8_t>* out8 = nullptr) {
-        const int per_frame = card_.rate / DISPLAY_HZ;
-        if (card_.flags & XMP_FORMAT_8BIT) {
-            buffer8_.resize(static_cast<std::size_t>(per_frame));
-            xmp_play_buffer(ctx_, buffer8_.data(), per_frame, 0);
-            if (out8) out8->insert(out8->end(), buffer8_.begin(), buffer8_.end());
-        } else {
-            buffer16_.resize(static_cast<std::size_t>(per_frame) * 2);
-            xmp_play_buffer(ctx_, buffer16_.data(), per_frame * 4, 0);
-            if (out16) out16->insert(out16->end(), buffer16_.begin(), buffer16_.end());
-        }
-        xmp_frame_info info;
-        xmp_get_frame_info(ctx_, &info);
-        return info;
-    }
-
 private:
-    CardFormat card_;
     xmp_context ctx_;
     xmp_module_info info_{};
     bool loaded_ = false;
-    std::vector<std::int8_t> buffer8_;
-    std::vector<std::int16_t> buffer16_;
 };
+
+// The program's own player rendering a module on one card, one display frame at a time, as the
+// headless machine asks for it.
+class Listener {
+public:
+    Listener(const char* name, std::uint16_t card, bool loop) {
+        card_sound(card, sound_);
+        renderer_ = std::make_unique<ModuleRenderer>(sound_);
+        loaded_ = renderer_->load(path_of(name).c_str()) && renderer_->start(loop);
+        per_frame_ = static_cast<std::size_t>(sound_.format.rate / DISPLAY_HZ);
+        bytes_.resize(per_frame_ * static_cast<std::size_t>(sound_.format.channels * sound_.format.bits / 8));
+    }
+
+    bool loaded() const { return loaded_; }
+
+    // One display frame of sound; the position is that of its last sample. The samples, if
+    // wanted, come scaled to 16 bits.
+    MusicPosition frame(std::vector<int>* samples = nullptr) {
+        renderer_->render(bytes_.data(), per_frame_);
+        if (samples) {
+            if (sound_.format.bits == 8) {
+                for (std::uint8_t b : bytes_) samples->push_back((static_cast<int>(b) - 128) * 256);
+            } else {
+                for (std::size_t i = 0; i + 1 < bytes_.size(); i += 2) {
+                    std::int16_t v;
+                    std::memcpy(&v, &bytes_[i], 2);
+                    samples->push_back(v);
+                }
+            }
+        }
+        return renderer_->position_at(renderer_->frames_rendered() - 1);
+    }
+
+private:
+    CardSound sound_{};
+    std::unique_ptr<ModuleRenderer> renderer_;
+    bool loaded_ = false;
+    std::size_t per_frame_ = 0;
+    std::vector<std::uint8_t> bytes_;
+};
+
+constexpr std::uint16_t CARDS[] = {CARD_SOUND_BLASTER, CARD_GRAVIS_ULTRASOUND};
 
 class ModuleTest : public testing::TestWithParam<ModuleCase> {};
 
 TEST_P(ModuleTest, LoadsAsFourChannelModuleWithItsOrdersAndRestart) {
     const ModuleCase& m = GetParam();
-    Player player(m.name, GRAVIS);
-    ASSERT_TRUE(player.loaded()) << path_of(m.name);
-    const xmp_module& mod = player.module();
+    LoadedModule loaded(m.name);
+    ASSERT_TRUE(loaded.loaded()) << path_of(m.name);
+    const xmp_module& mod = loaded.module();
+    EXPECT_NE(std::string(mod.type).find("M.K."), std::string::npos) << mod.type;
     EXPECT_EQ(mod.chn, 4);
     EXPECT_EQ(mod.ins, 31);
     EXPECT_EQ(mod.smp, 31);
@@ -112,60 +125,65 @@ TEST_P(ModuleTest, LoadsAsFourChannelModuleWithItsOrdersAndRestart) {
 
 TEST_P(ModuleTest, ReachesTheWaitedOrdersOnTimeAndHoldsTheLast) {
     const ModuleCase& m = GetParam();
-    Player player(m.name, GRAVIS);
-    ASSERT_TRUE(player.loaded());
-    std::map<int, long> first_frame;
-    const int last = m.waited.back();
-    long held = 0;
-    for (long frame = 1; frame < 20000 && held < m.hold_frames; ++frame) {
-        const xmp_frame_info info = player.frame();
-        ASSERT_EQ(info.loop_count, 0) << "looped before holding order " << last << " long enough";
-        first_frame.emplace(info.pos, frame);
-        if (first_frame.count(last)) {
-            ASSERT_GE(info.pos, last) << "left order " << last << " after " << held << " frames";
-            ++held;
+    for (std::uint16_t card : CARDS) {
+        Listener listener(m.name, card, true);
+        ASSERT_TRUE(listener.loaded()) << path_of(m.name);
+        std::map<int, long> first_frame;
+        const int last = m.waited.back();
+        long held = 0;
+        for (long frame = 1; frame < 20000 && held < m.hold_frames; ++frame) {
+            const MusicPosition at = listener.frame();
+            first_frame.emplace(at.order, frame);
+            if (first_frame.count(last)) {
+                ASSERT_GE(at.order, last) << "left order " << last << " after " << held << " frames";
+                ++held;
+            }
         }
-    }
-    ASSERT_EQ(held, m.hold_frames);
-    // Every pattern is a full 64 rows up to the last waited order, so order n starts after
-    // n patterns of 537.6 frames; the position shows in the frame that renders its first tick.
-    for (int order : m.waited) {
-        ASSERT_TRUE(first_frame.count(order)) << "order " << order;
-        EXPECT_NEAR(first_frame[order], order * FRAMES_PER_ORDER, 1.0) << "order " << order;
+        ASSERT_EQ(held, m.hold_frames) << "card " << card;
+        // Every pattern is a full 64 rows up to the last waited order, so order n starts after
+        // n patterns of 537.6 frames; it shows in the frame that holds its first tick.
+        for (int order : m.waited) {
+            ASSERT_TRUE(first_frame.count(order)) << "order " << order;
+            EXPECT_NEAR(first_frame[order], order * FRAMES_PER_ORDER, 1.0) << "order " << order << ", card " << card;
+        }
     }
 }
 
 TEST_P(ModuleTest, LoopsToItsRestartPosition) {
     const ModuleCase& m = GetParam();
-    Player player(m.name, SOUND_BLASTER);
-    ASSERT_TRUE(player.loaded());
-    int last_pos = 0;
+    Listener listener(m.name, CARD_SOUND_BLASTER, true);
+    ASSERT_TRUE(listener.loaded());
+    int last_order = 0;
     for (long frame = 0; frame < 40000; ++frame) {
-        const xmp_frame_info info = player.frame();
-        if (info.loop_count > 0) {
-            EXPECT_EQ(last_pos, m.orders - 1) << "the song ends on its last order";
-            EXPECT_EQ(info.pos, m.restart);
+        const MusicPosition at = listener.frame();
+        if (at.order < last_order) {
+            EXPECT_EQ(last_order, m.orders - 1) << "the song ends on its last order";
+            EXPECT_EQ(at.order, m.restart);
             return;
         }
-        last_pos = info.pos;
+        last_order = at.order;
     }
     FAIL() << "never looped";
 }
 
-// Both card settings at full volume through the whole song: never at the limits of the format.
+// The whole song at full master volume on both cards: never at the limits of the format.
 TEST_P(ModuleTest, NeverClipsOnEitherCard) {
     const ModuleCase& m = GetParam();
-    for (const CardFormat& card : {SOUND_BLASTER, GRAVIS}) {
-        Player player(m.name, card);
-        ASSERT_TRUE(player.loaded());
-        std::vector<std::int16_t> wide;
-        std::vector<std::int8_t> narrow;
-        while (player.frame(&wide, &narrow).loop_count == 0) {}
+    for (std::uint16_t card : CARDS) {
+        Listener listener(m.name, card, false);
+        ASSERT_TRUE(listener.loaded());
+        std::vector<int> sound;
+        int top = 0;
+        for (long frame = 0; frame < 20000; ++frame) {
+            const MusicPosition at = listener.frame(&sound);
+            top = std::max<int>(top, at.order);
+            if (top == m.orders - 1 && at.order == 0 && at.row == 0) break;  // the song has ended
+        }
+        EXPECT_EQ(top, m.orders - 1);
         int peak = 0;
-        for (std::int16_t v : wide) peak = std::max(peak, std::abs(static_cast<int>(v)));
-        for (std::int8_t v : narrow) peak = std::max(peak, std::abs(static_cast<int>(v)) * 256);
-        EXPECT_LT(peak, 32767 - 256) << card.card;
-        EXPECT_GT(peak, 32767 / 4) << card.card << ": far too quiet";
+        for (int v : sound) peak = std::max(peak, std::abs(v));
+        EXPECT_LT(peak, 32767 - 256) << "card " << card;
+        EXPECT_GT(peak, 32767 / 4) << "card " << card << ": far too quiet";
     }
 }
 
@@ -173,9 +191,9 @@ TEST_P(ModuleTest, NeverClipsOnEitherCard) {
 // steps inside the loop; a one-shot sample must end at silence.
 TEST_P(ModuleTest, SamplesLoopAndEndWithoutClicks) {
     const ModuleCase& m = GetParam();
-    Player player(m.name, GRAVIS);
-    ASSERT_TRUE(player.loaded());
-    const xmp_module& mod = player.module();
+    LoadedModule loaded(m.name);
+    ASSERT_TRUE(loaded.loaded());
+    const xmp_module& mod = loaded.module();
     int used = 0;
     for (int i = 0; i < mod.smp; ++i) {
         const xmp_sample& s = mod.xxs[i];
@@ -199,15 +217,17 @@ INSTANTIATE_TEST_SUITE_P(Modules, ModuleTest, testing::ValuesIn(MODULES),
 
 // Loudness of each order (RMS over its frames), for the builds and releases at the scene changes.
 std::vector<double> loudness_per_order(const char* name) {
-    Player player(name, GRAVIS);
+    Listener listener(name, CARD_GRAVIS_ULTRASOUND, false);
     std::vector<double> sum(32, 0.0), count(32, 0.0);
-    std::vector<std::int16_t> sound;
-    for (;;) {
+    std::vector<int> sound;
+    int top = 0;
+    for (long frame = 0; frame < 20000; ++frame) {
         sound.clear();
-        const xmp_frame_info info = player.frame(&sound);
-        if (info.loop_count > 0) break;
-        for (std::int16_t v : sound) sum[static_cast<std::size_t>(info.pos)] += double(v) * v;
-        count[static_cast<std::size_t>(info.pos)] += static_cast<double>(sound.size());
+        const MusicPosition at = listener.frame(&sound);
+        top = std::max<int>(top, at.order);
+        if (top > 0 && at.order == 0 && at.row == 0) break;
+        for (int v : sound) sum[at.order] += double(v) * v;
+        count[at.order] += static_cast<double>(sound.size());
     }
     std::vector<double> rms;
     for (std::size_t i = 0; i < sum.size() && count[i] > 0; ++i) rms.push_back(std::sqrt(sum[i] / count[i]));
