@@ -94,6 +94,15 @@ void set_cursor(int row, int column) {
     state.crtc[0x0F] = static_cast<std::uint8_t>(location & 0xFF);
 }
 
+TextCursor cursor_position() { return {vga().cursor_row, vga().cursor_column}; }
+
+int text_rows() { return vga().text_rows; }
+
+void set_text_rows(int rows) {
+    set_video_mode(MODE_TEXT_80X25);
+    if (rows != 25) reset_text_mode(vga(), rows == 43 ? 43 : 50);
+}
+
 std::span<const std::uint8_t, 2048> font_pointer_8x8() { return std::span<const std::uint8_t, 2048>(ROM_FONT_8X8); }
 
 }  // namespace pc

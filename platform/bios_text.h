@@ -39,6 +39,17 @@ void write_text_line(std::string_view characters);
 // Moves the cursor (row and column from 0), as the BIOS cursor service does.
 void set_cursor(int row, int column);
 
+struct TextCursor {
+    int row;
+    int column;
+};
+// The BIOS data of the text screen: where the cursor is, and how many rows the screen has.
+TextCursor cursor_position();
+int text_rows();
+// The character generator service a shell's mode command uses: 25 rows of the 8 x 16 font, or
+// 43 or 50 rows of the 8 x 8 font, on a cleared 80-column text screen.
+void set_text_rows(int rows);
+
 // BIOS font information, pointer selector 1: the 8 x 8 character table of graphics modes.
 std::span<const std::uint8_t, 2048> font_pointer_8x8();
 

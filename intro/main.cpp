@@ -1,0 +1,30 @@
+// The entry of intro: options, then the intro on the virtual PC.
+#include "intro/program.h"
+#include "platform/machine.h"
+#include "platform/options.h"
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv) {
+    const pc::CommandLine command_line = pc::parse_command_line(pc::Program::intro, argc, argv);
+    if (!command_line.error.empty()) {
+        std::fprintf(stderr, "intro: %s\n", command_line.error.c_str());
+        return 2;
+    }
+    if (command_line.show_help) {
+        std::fputs(pc::usage_text(pc::Program::intro).c_str(), stdout);
+        return 0;
+    }
+    if (command_line.show_version) {
+        std::puts("Glasswander intro 1.0");
+        return 0;
+    }
+    try {
+        return run_intro(command_line);
+    } catch (const std::exception& error) {
+        pc::stop_machine();
+        std::fprintf(stderr, "intro: %s\n", error.what());
+        return 1;
+    }
+}

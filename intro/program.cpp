@@ -1,0 +1,31 @@
+// The intro on the virtual PC: the start-up screen, the runtime's start, the frame trace, the
+// intro itself, its last frame, and the advert handed to the terminal.
+#include "intro/program.h"
+
+#include "intro/intro.h"
+#include "intro/start_up_screen.h"
+#include "intro/terminal_echo.h"
+#include "platform/bios_text.h"
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "platform/pc.h"
+
+#include <unistd.h>
+
+int run_intro(const pc::CommandLine& command_line) {
+    pc::start_machine(command_line.machine);
+    show_start_up_screen(command_line.screen_file, command_line.lines);
+    pc::start_text_runtime();
+    pc::set_trace_label([] { return pc::TraceLabel{0, 0, intro_step()}; });
+    pc::open_display();
+    // A program starts while a frame is being scanned, not in the retrace; starting just after
+    // one makes every run the same and shows the collapse's first row height for a whole frame.
+    pc::wait_input_status(pc::STATUS_VERTICAL_RETRACE, false);
+
+    const int exit_code = intro_main();
+    pc::idle();  // the last frame shows the reprinted advert
+    const std::string screen = text_screen_for_terminal(isatty(STDOUT_FILENO) == 1);
+    pc::stop_machine();
+    pc::console_write(screen);
+    return exit_code;
+}

@@ -1,0 +1,104 @@
+// The start-up screen: the console prompt that started the intro, or a screen loaded from a file.
+#include "intro/start_up_screen.h"
+
+#include "platform/bios_text.h"
+#include "platform/pc.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t COLUMNS = 80;
+constexpr std::size_t CELL_BYTES = 2;
+
+// What the console shows when the intro is started from its prompt; the cursor is left on the
+// row after the command.
+constexpr std::array<std::string_view, 13> CONSOLE_LINES = {
+    "",
+    "C:\\>cd \\COMMS\\BOARD",
+    "",
+    "C:\\COMMS\\BOARD>dir /w *.exe",
+    "",
+    " Volume in drive C is WORKBENCH",
+    " Directory of C:\\COMMS\\BOARD",
+    "",
+    "INTRO.EXE       TERMINAL.EXE    ZMODEM.EXE      NODELIST.EXE",
+    "        4 file(s)        184,320 bytes",
+    "                      21,266,432 bytes free",
+    "",
+    "C:\\COMMS\\BOARD>intro",
+};
+
+std::vector<std::uint8_t> read_file(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read the screen file " + file);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A cell dump: rows of 80 character/attribute pairs. The cursor goes to the start of the row
+// after the last one that holds anything but blanks.
+void show_cell_dump(const std::vector<std::uint8_t>& cells, int rows) {
+    const std::size_t shown = std::min(cells.size(), static_cast<std::size_t>(rows) * COLUMNS * CELL_BYTES);
+    std::copy_n(cells.begin(), shown, pc::text_memory().begin());
+    int last_used_row = -1;
+    for (std::size_t cell = 0; cell < shown / CELL_BYTES; ++cell)
+        if (cells[CELL_BYTES * cell] != ' ' && cells[CELL_BYTES * cell] != 0)
+            last_used_row = static_cast<int>(cell / COLUMNS);
+    pc::set_cursor(last_used_row + 1, 0);
+}
+
+// The code page 437 code of a character, '?' where the code page has none.
+std::uint8_t code_page_437_code(char32_t character) {
+    if (character < 0x80) return static_cast<std::uint8_t>(character);
+    const auto found = std::find(pc::CODE_PAGE_437_UNICODE.begin() + 0x80, pc::CODE_PAGE_437_UNICODE.end(), character);
+    return found == pc::CODE_PAGE_437_UNICODE.end() ? '?'
+                                                    : static_cast<std::uint8_t>(found - pc::CODE_PAGE_437_UNICODE.begin());
+}
+
+// Plain text, line by line through the console output. UTF-8 sequences become code page 437;
+// bytes that are no valid UTF-8 are taken as code page 437 themselves. Tabs stop every 8 columns.
+void show_plain_text(const std::vector<std::uint8_t>& text) {
+    std::string line;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::uint8_t lead = text[at];
+        const std::size_t extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        bool valid = lead < 0x80 || (extra > 0 && at + extra < text.size());
+        char32_t character = extra == 0 ? lead : lead & (0x3F >> extra);
+        for (std::size_t i = 1; valid && i <= extra; ++i) {
+            valid = (text[at + i] & 0xC0) == 0x80;
+            character = character << 6 | (text[at + i] & 0x3F);
+        }
+        at += valid ? extra + 1 : 1;
+        if (!valid) character = 0;
+        if (lead == '\n') {
+            pc::write_text_line(line);
+            line.clear();
+        } else if (lead == '\t') {
+            line.append(8 - line.size() % 8, ' ');
+        } else if (lead != '\r') {
+            line.push_back(static_cast<char>(valid ? code_page_437_code(character) : lead));
+        }
+    }
+    if (!line.empty()) pc::write_text_line(line);
+}
+
+}  // namespace
+
+void show_start_up_screen(const std::string& screen_file, int rows) {
+    pc::set_text_rows(rows);
+    if (screen_file.empty()) {
+        for (const std::string_view line : CONSOLE_LINES) pc::write_text_line(line);
+        return;
+    }
+    const std::vector<std::uint8_t> contents = read_file(screen_file);
+    if (contents.size() == 4000 || contents.size() == 8000)
+        show_cell_dump(contents, rows);
+    else
+        show_plain_text(contents);
+}

@@ -1,0 +1,11 @@
+// The text screen the intro finds when it starts: a console that has just run its command, or a
+// screen given as a file.
+#pragma once
+
+#include <string>
+
+// Puts the start-up screen on the text display in 80 x `rows` (25, 43 or 50). An empty file name
+// gives the console prompt that started the intro; otherwise the file is a cell dump of 4000 or
+// 8000 bytes (character and attribute per cell, rows beyond the screen dropped) or plain text
+// (UTF-8 or code page 437). Throws std::runtime_error when the file cannot be read.
+void show_start_up_screen(const std::string& screen_file, int rows);
