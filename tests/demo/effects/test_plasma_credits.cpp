@@ -187,20 +187,35 @@ bool dac_all(std::uint8_t value) {
     return std::all_of(pc::vga().dac.begin(), pc::vga().dac.end(), [=](std::uint8_t c) { return c == value; });
 }
 
-// The column and row phases that produced the band shown on the Screen, if any did.
+// The column and row phases that produced the band shown on the Screen, if any did. A value is
+// a column term plus a row term, so the column phase is found first, as the one that leaves the
+// same difference throughout each row, then the row phase.
 std::optional<std::pair<std::uint8_t, std::uint8_t>> shown_phases(std::uint16_t mask_row) {
     const auto mask = std::span<const std::uint8_t>(picture_buffer.image()).subspan(mask_row);
     const auto shown = screen().subspan(SCREEN_ROW, SHOWN);
     std::vector<std::uint8_t> band(SHOWN);
-    for (int pc_phase = 0; pc_phase < 256; ++pc_phase)
-        for (int pr_phase = 0; pr_phase < 256; ++pr_phase) {
-            compute_plasma_band(band, mask, 1, static_cast<std::uint8_t>(pc_phase), static_cast<std::uint8_t>(pr_phase));
-            if (!std::equal(band.begin(), band.begin() + 320, shown.begin())) continue;
-            compute_plasma_band(band, mask, PLASMA_SHOWN_ROWS, static_cast<std::uint8_t>(pc_phase),
-                                static_cast<std::uint8_t>(pr_phase));
-            if (std::equal(band.begin(), band.end(), shown.begin()))
-                return std::pair{static_cast<std::uint8_t>(pc_phase), static_cast<std::uint8_t>(pr_phase)};
+    auto row_differences_even = [&] {
+        for (std::size_t r = 0; r < PLASMA_SHOWN_ROWS; ++r) {
+            std::optional<std::uint8_t> difference;
+            for (std::size_t i = 320 * r; i < 320 * (r + 1); ++i) {
+                if (mask[i] == 0) continue;
+                const auto d = static_cast<std::uint8_t>(shown[i] - band[i]);
+                if (difference && *difference != d) return false;
+                difference = d;
+            }
         }
+        return true;
+    };
+    for (int column = 0; column < 256; ++column) {
+        const auto column_phase = static_cast<std::uint8_t>(column);
+        compute_plasma_band(band, mask, PLASMA_SHOWN_ROWS, column_phase, 0);
+        if (!row_differences_even()) continue;
+        for (int row = 0; row < 256; ++row) {
+            const auto row_phase = static_cast<std::uint8_t>(row);
+            compute_plasma_band(band, mask, PLASMA_SHOWN_ROWS, column_phase, row_phase);
+            if (std::equal(band.begin(), band.end(), shown.begin())) return std::pair{column_phase, row_phase};
+        }
+    }
     return std::nullopt;
 }
 
@@ -230,7 +245,13 @@ TEST(PlasmaCredits, EachCallEnteredAtItsEndOrderShowsOneWhiteFrameOfItsBand) {
         }
         EXPECT_EQ(screen()[SCREEN_ROW - 1], 77);
         EXPECT_EQ(screen()[SCREEN_ROW + SHOWN], 77);
-        EXPECT_TRUE(shown_phases(call.mask_row).has_value());
+        const auto phases = shown_phases(call.mask_row);
+        ASSERT_TRUE(phases.has_value());
+        // The phases start at 5 and 6 with the program (ctest runs each test in its own
+        // process) and step by -9 and -8 before each frame.
+        const int calls_before = (call.end_order - 8) / 2;
+        EXPECT_EQ(phases->first, static_cast<std::uint8_t>(5 - 9 * (calls_before + 1)));
+        EXPECT_EQ(phases->second, static_cast<std::uint8_t>(6 - 8 * (calls_before + 1)));
     }
 }
 
