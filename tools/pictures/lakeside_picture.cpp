@@ -7,7 +7,7 @@
 
 namespace {
 
-const Vec3 SUN = normalize(Vec3{0.75, 0.5, -0.45});
+const Vec3 SUN = normalize(Vec3{0.8, 0.45, -0.35});
 
 const SkyGradient MORNING{rgb(34, 72, 150), rgb(104, 150, 212), rgb(214, 222, 232), 0.3};
 const Vec3 EYE{-0.4, 1.25, -6.5};
@@ -16,12 +16,12 @@ const Vec3 EYE{-0.4, 1.25, -6.5};
 double terrain_height(double x, double z)
 {
     const double r = std::hypot(x, z);
-    const double rise = smoothstep(62, 120, r);
+    const double rise = smoothstep(60, 100, r);
     if (rise <= 0)
         return -1;
     const double ridged = 1 - std::abs(fbm3(Vec3{x * 0.018, 0.5, z * 0.018}, 6));
     const double bulk = 0.5 + 0.5 * fbm3(Vec3{x * 0.006, 2.5, z * 0.006}, 3);
-    return rise * (4 + 52 * bulk * ridged * ridged);
+    return rise * (1 + 52 * bulk * ridged * ridged) + 8 * rise * (1 - rise);
 }
 constexpr double MAX_TERRAIN = 56;
 
@@ -31,15 +31,15 @@ Vec3 terrain_colour(const Vec3& p, double distance)
     const double h = terrain_height(p.x, p.z);
     const Vec3 n = normalize(Vec3{h - terrain_height(p.x + e, p.z), e, h - terrain_height(p.x, p.z + e)});
     const double sun = std::max(0.0, dot(n, SUN));
-    const double grain = fbm3(p * 0.4, 3);
-    Vec3 albedo = lerp(rgb(70, 66, 64), rgb(118, 110, 100), 0.5 + 0.5 * grain);
+    const double grain = fbm3(p * 0.4, 4);
+    Vec3 albedo = lerp(rgb(52, 48, 50), rgb(120, 108, 96), 0.5 + 0.5 * grain);
     const double forest = 1 - smoothstep(6, 12, h + grain * 4);
-    albedo = lerp(albedo, lerp(rgb(20, 46, 26), rgb(40, 70, 34), 0.5 + 0.5 * grain), forest * smoothstep(0.55, 0.8, n.y));
+    albedo = lerp(albedo, lerp(rgb(14, 40, 20), rgb(34, 66, 28), 0.5 + 0.5 * grain), forest * smoothstep(0.35, 0.7, n.y));
     const double snow = smoothstep(17, 22, h + grain * 5) * smoothstep(0.45, 0.75, n.y);
     albedo = lerp(albedo, rgb(240, 244, 250), snow);
-    Vec3 c = albedo * (rgb(255, 244, 220) * (1.9 * sun) + rgb(90, 110, 150) * (0.35 + 0.3 * n.y));
+    Vec3 c = albedo * (rgb(255, 244, 220) * (2.3 * sun) + rgb(90, 110, 150) * (0.2 + 0.25 * n.y));
     // Aerial perspective: far slopes turn to the blue haze of the horizon.
-    return lerp(c, MORNING.horizon * 0.92 + MORNING.middle * 0.08, 1 - std::exp(-distance * 0.0028));
+    return lerp(c, MORNING.horizon * 0.92 + MORNING.middle * 0.08, 1 - std::exp(-distance * 0.0014));
 }
 
 Vec3 march_terrain(const Vec3& d, bool& hit)
@@ -140,7 +140,14 @@ void meadow(const Vec3& p, Surface& s)
     const Vec3 sand = lerp(rgb(150, 132, 96), rgb(196, 178, 130), 0.5 + 0.5 * blades);
     const Vec3 grass = lerp(lerp(rgb(36, 80, 26), rgb(96, 136, 40), 0.5 + 0.5 * patch), rgb(150, 170, 70),
                             std::max(0.0, blades) * 0.5);
-    s.colour = lerp(sand, grass, shore);
+    // Darker tufts and a scatter of small flowers in the grass.
+    const double tufts = smoothstep(0.1, 0.5, fbm3(p * 6, 3));
+    Vec3 meadow_colour = lerp(grass, grass * 0.55, tufts);
+    const std::uint32_t h = hash32(static_cast<std::uint32_t>(static_cast<int>(std::floor(p.x * 40) + 4000)),
+                                   static_cast<std::uint32_t>(static_cast<int>(std::floor(p.z * 40) + 4000)), 3);
+    if (h % 53 == 0)
+        meadow_colour = (h & 256) ? rgb(240, 236, 220) : rgb(220, 180, 40);
+    s.colour = lerp(sand, meadow_colour, shore);
 }
 
 void pedestal_stone(const Vec3& p, Surface& s)
@@ -180,7 +187,7 @@ archive::Picture lakeside_picture(int samples)
     glass.colour = rgb(255, 255, 255);
     glass.transmit = 0.97;
     glass.ior = 1.52;
-    glass.specular = 1.4;
+    glass.specular = 0.5;
     glass.absorb = {0.02, 0.01, 0.015};
     const int glass_id = scene.add_material(glass);
 

@@ -13,7 +13,11 @@ const Vec3 WINDOW = normalize(Vec3{-0.6, 0.75, 0.5});
 // The room around the board: dim walls with one bright window of small panes.
 Vec3 room(const Vec3& d)
 {
-    Vec3 c = lerp(rgb(26, 16, 12), rgb(60, 40, 30), 0.5 + 0.5 * d.y);
+    Vec3 c = lerp(rgb(60, 40, 28), rgb(130, 100, 76), smoothstep(-0.2, 0.8, d.y));
+    // Dark wooden panels with lighter mouldings around the room.
+    const double azimuth = std::atan2(d.x, d.z);
+    if (d.y < 0.35 && std::abs(std::sin(azimuth * 12)) > 0.93)
+        c = c * 1.6;
     const Vec3 right = normalize(cross(Vec3{0, 1, 0}, WINDOW));
     const Vec3 up = cross(WINDOW, right);
     const double along = dot(d, WINDOW);
@@ -31,29 +35,31 @@ Vec3 room(const Vec3& d)
 // Small square tesserae in an eight-pointed star pattern with dark grout.
 void mosaic(const Vec3& p, Surface& s)
 {
-    const double tile = 0.09;
+    const double tile = 0.065;
     const double tx = std::floor(p.x / tile), tz = std::floor(p.z / tile);
     const double fx = p.x / tile - tx, fz = p.z / tile - tz;
     const std::uint32_t h = hash32(static_cast<std::uint32_t>(static_cast<int>(tx)),
                                    static_cast<std::uint32_t>(static_cast<int>(tz)), 7);
     const double jitter = (h & 255) / 255.0;
     // Pattern coordinates inside one repeat of 12 x 12 tesserae.
-    const double cx = std::fmod(std::abs(tx), 12.0) - 5.5, cz = std::fmod(std::abs(tz), 12.0) - 5.5;
+    const double cx = std::fmod(std::abs(tx), 14.0) - 6.5, cz = std::fmod(std::abs(tz), 14.0) - 6.5;
     const double square = std::max(std::abs(cx), std::abs(cz));
     const double diamond = (std::abs(cx) + std::abs(cz)) * 0.7071;
     const double star = std::min(square, diamond);
     Vec3 colour;
-    if (star < 1.8)
-        colour = lerp(rgb(190, 140, 40), rgb(240, 200, 90), jitter);   // gold centre
-    else if (star < 3.2)
-        colour = lerp(rgb(20, 60, 110), rgb(40, 90, 150), jitter);     // deep blue star
-    else if (star < 3.9)
-        colour = lerp(rgb(200, 196, 180), rgb(230, 226, 210), jitter);  // ivory ring
+    if (star < 1.2)
+        colour = lerp(rgb(150, 110, 40), rgb(210, 170, 80), jitter);  // gold centre
+    else if (star < 2.6)
+        colour = lerp(rgb(24, 40, 80), rgb(40, 66, 110), jitter);     // deep blue star
+    else if (star < 3.3)
+        colour = lerp(rgb(170, 160, 140), rgb(200, 192, 170), jitter); // ivory ring
+    else if (square > 6.2)
+        colour = lerp(rgb(40, 70, 60), rgb(56, 90, 74), jitter);      // green border lines
     else
-        colour = lerp(rgb(110, 30, 26), rgb(150, 50, 36), jitter);     // terracotta ground
+        colour = lerp(rgb(80, 28, 26), rgb(108, 42, 34), jitter);     // wine-red ground
     const double grout = std::min(std::min(fx, 1 - fx), std::min(fz, 1 - fz));
     s.colour = grout < 0.08 ? rgb(30, 24, 20) : colour;
-    s.reflect = grout < 0.08 ? 0.0 : 0.12;
+    s.reflect = grout < 0.08 ? 0.0 : 0.05;
 }
 
 // Opaque marbles with swirled bands of colour.
@@ -97,7 +103,7 @@ archive::Picture marbles_picture(int samples)
 
     Material board;
     board.pattern = mosaic;
-    board.specular = 0.2;
+    board.specular = 0.08;
     const int board_id = scene.add_material(board);
 
     Material chrome;

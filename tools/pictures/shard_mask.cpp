@@ -14,6 +14,7 @@ namespace {
 constexpr double IMPACT_X = 178, IMPACT_Y = 90;
 constexpr int CRACK_STEPS = 16;   // values 0..15 draw the cracks
 constexpr int SHARD_SPREAD = 14;  // values across one shard
+constexpr double RADIAL_WEIGHT = 0.3;
 
 struct Seed {
     double x, y;
@@ -47,20 +48,26 @@ archive::Image shard_mask()
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             const double px = x + 0.5, py = y + 0.5;
-            int best = 0, second = 0;
+            // Distances count the radial part less than the sideways part, so that shards come out
+            // long and thin, pointing away from the impact like the pieces of a struck pane.
+            const double rx = px - IMPACT_X, ry = py - IMPACT_Y;
+            const double rl = std::max(1e-6, std::hypot(rx, ry));
+            const double ux = rx / rl, uy = ry / rl;
+            int best = 0;
             double d1 = 1e18, d2 = 1e18;
             for (int i = 0; i < static_cast<int>(seeds.size()); ++i) {
-                const double d = (px - seeds[i].x) * (px - seeds[i].x) + (py - seeds[i].y) * (py - seeds[i].y);
+                const double dx = px - seeds[i].x, dy = py - seeds[i].y;
+                const double radial = dx * ux + dy * uy, sideways = dx * uy - dy * ux;
+                const double d = radial * radial * RADIAL_WEIGHT + sideways * sideways;
                 if (d < d1) {
-                    d2 = d1; second = best; d1 = d; best = i;
+                    d2 = d1; d1 = d; best = i;
                 } else if (d < d2) {
-                    d2 = d; second = i;
+                    d2 = d;
                 }
             }
-            const double gap = std::hypot(seeds[best].x - seeds[second].x, seeds[best].y - seeds[second].y);
             const std::size_t p = static_cast<std::size_t>(y * 320 + x);
             owner[p] = best;
-            edge[p] = (d2 - d1) / (2 * gap);  // distance to the bisector of the two seeds
+            edge[p] = std::sqrt(d2) - std::sqrt(d1);  // about twice the distance to the crack
         }
 
     // Extent of every shard along its outward direction, for the gradient inside it.
@@ -94,7 +101,7 @@ archive::Image shard_mask()
         for (int x = 0; x < 320; ++x) {
             const std::size_t p = static_cast<std::size_t>(y * 320 + x);
             const int s = owner[p];
-            if (edge[p] < 0.75) {
+            if (edge[p] < 0.9) {
                 const double d = std::hypot(x + 0.5 - IMPACT_X, y + 0.5 - IMPACT_Y) / far;
                 mask[p] = static_cast<std::uint8_t>(std::min(CRACK_STEPS - 1, static_cast<int>(std::pow(d, 0.8) * CRACK_STEPS)));
                 continue;

@@ -51,7 +51,7 @@ archive::Picture title_picture(int samples)
     scene.ambient_down = rgb(26, 16, 22);
     scene.lights.push_back({SUN * 300, 14, rgb(255, 200, 150) * 2.8});
     scene.lights.push_back({{4, 6, -8}, 1.5, rgb(120, 130, 200) * 0.45});
-    scene.fog_density = 0.006;
+    scene.fog_density = 0.004;
 
     Material floor;
     floor.reflect = 0.32;
@@ -89,13 +89,13 @@ archive::Picture title_picture(int samples)
 
     scene.add(make_plane({0, 1, 0}, 0, floor_id));
     scene.add(make_sphere({-0.35, 1.05, 0.4}, 1.05, clear_id));
-    scene.add(make_sphere({1.75, 0.55, -0.9}, 0.55, amber_id));
+    scene.add(make_sphere({1.3, 0.5, -1.7}, 0.5, amber_id));
     scene.add(make_sphere({-2.5, 0.45, -1.3}, 0.45, chrome_id));
-    scene.add(make_sphere({3.4, 0.7, 1.6}, 0.7, chrome_id));
-    // An upright triangular prism, one edge towards the viewer.
-    scene.add(make_prism({1.45, 0.75, -2.3}, {0, 1, 0}, 0.55, 0.75, 3, 0.35, clear_id));
+    scene.add(make_sphere({4.2, 0.7, 3.2}, 0.7, chrome_id));
+    // A four-sided glass pyramid on the right, turned so that an edge faces the viewer.
+    scene.add(make_gem({2.3, 0.0, 1.0}, 1.15, 1.6, 1.599, 0.001, 4, 0.3, clear_id));
     scene.add(make_gem({0.15, 0.5, -3.3}, 0.5, 0.28, 0.17, 0.55, 8, 0.2, sapphire_id));
-    scene.add(make_gem({-1.5, 0.36, -3.2}, 0.33, 0.18, 0.11, 0.36, 8, 0.5, emerald_id));
+    scene.add(make_gem({-1.25, 0.34, -2.7}, 0.33, 0.18, 0.11, 0.36, 8, 0.5, emerald_id));
     scene.add(make_sphere({-3.6, 0.9, 2.4}, 0.9, amber_id));
 
     ColourImage image = render(scene, 320, 200, samples);

@@ -45,9 +45,10 @@ Vec3 night_sky(const Vec3& d)
     const double angle = std::acos(std::clamp(dot(d, MOON), -1.0, 1.0));
     const double radius = 0.06;
     if (angle < radius) {
-        const double seas = fbm3(d * 60, 4);
+        const double seas = fbm3(d * 22 + Vec3{3, 1, 2}, 3) + 0.25 * fbm3(d * 90, 2);
         const double disc = 1 - smoothstep(radius * 0.92, radius, angle);
-        c = lerp(c, lerp(rgb(250, 246, 226), rgb(170, 172, 170), smoothstep(0.0, 0.3, seas)) * 2.2, disc);
+        const double limb = 1 - 0.25 * std::pow(angle / radius, 3);  // darker towards the edge
+        c = lerp(c, lerp(rgb(250, 246, 226), rgb(150, 150, 156), smoothstep(0.02, 0.22, seas)) * (2.0 * limb), disc);
     }
     c += rgb(120, 110, 170) * (0.5 * std::exp(-angle * 7) + 0.2 * std::exp(-angle * 2));
     return c;
