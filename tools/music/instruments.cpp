@@ -228,7 +228,7 @@ SampleData strings() {
 }
 
 SampleData lead() {
-    return sustained("lead", 0.08, 8192, 44, [](const LoopTone& tone, double t, long n) {
+    return sustained("lead", 0.2, 8192, 44, [](const LoopTone& tone, double t, long n) {
         const int c = tone.cycles_for(C4_HZ);
         // A hollow square with a little saw on top, two voices a few cents apart.
         const double square = additive_wave(tone, c, n, 15, true, 0.93) +
