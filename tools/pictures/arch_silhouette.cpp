@@ -10,6 +10,9 @@
 
 namespace {
 
+// The screen shows pixels 1.2 times taller than wide: curves are drawn flatter to look round there.
+constexpr double TALL = 1.2;
+
 // A pointed (equilateral) arch opening: straight sides of the given width from the springing
 // line down to the sill, two arcs of radius width meeting in a point above.
 bool lancet(double x, double y, double centre_x, double width, double spring_y, double sill_y)
@@ -19,14 +22,14 @@ bool lancet(double x, double y, double centre_x, double width, double spring_y, 
         return false;
     if (y >= spring_y)
         return true;
-    return std::hypot(x - (centre_x - half), y - spring_y) <= width &&
-           std::hypot(x - (centre_x + half), y - spring_y) <= width;
+    return std::hypot(x - (centre_x - half), (y - spring_y) * TALL) <= width &&
+           std::hypot(x - (centre_x + half), (y - spring_y) * TALL) <= width;
 }
 
 // A quatrefoil: four round lobes around a small square.
 bool quatrefoil(double x, double y, double cx, double cy, double lobe)
 {
-    const double dx = x - cx, dy = y - cy;
+    const double dx = x - cx, dy = (y - cy) * TALL;
     if (std::abs(dx) < lobe && std::abs(dy) < lobe)
         return true;
     return std::hypot(dx - lobe, dy) < lobe || std::hypot(dx + lobe, dy) < lobe || std::hypot(dx, dy - lobe) < lobe ||
@@ -44,7 +47,7 @@ bool opening(int px, int py)
             const double cx = 16 + 36 * i;
             if (lancet(x, y, cx, 14, 19, 30))
                 return true;
-            if (i < 8 && std::hypot(x - (cx + 18), y - 11) < 3.2)
+            if (i < 8 && std::hypot(x - (cx + 18), (y - 11) * TALL) < 3.4)
                 return true;
         }
         return false;
@@ -55,7 +58,7 @@ bool opening(int px, int py)
             const double cx = 20 + 40 * i;
             if (py >= 170 && py <= 194 && quatrefoil(x, y, cx, 182, 5.2))
                 return true;
-            if (i < 7 && std::abs(x - (cx + 20)) + std::abs(y - 182) < 6)
+            if (i < 7 && std::abs(x - (cx + 20)) + std::abs(y - 182) * TALL < 6.5)
                 return true;
         }
         return false;

@@ -35,7 +35,10 @@ Plane rasterise(const std::string& text, const LetteringStyle& style, int margin
     FT_Face face;
     if (FT_New_Face(library, style.font_path.c_str(), 0, &face))
         throw std::runtime_error("cannot open font " + style.font_path);
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(style.pixel_height * SCALE));
+    // Letters are drawn 1.2 times flatter than they should look: the screen stretches them back.
+    const double pixel_aspect = DISPLAY_ASPECT / 1.6;
+    FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(style.pixel_height * SCALE),
+                       static_cast<FT_UInt>(std::lround(style.pixel_height * SCALE * pixel_aspect)));
 
     struct Placed {
         int x, y, w, h;

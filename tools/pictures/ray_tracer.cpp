@@ -384,7 +384,7 @@ ColourImage render(const Scene& scene, int width, int height, int samples)
     const Vec3 right = normalize(cross(cam.up, forward));
     const Vec3 up = cross(forward, right);
     const double half_h = std::tan(cam.vertical_fov * PI / 360);
-    const double half_w = half_h * width / height;
+    const double half_w = half_h * DISPLAY_ASPECT;
 
     auto render_row = [&](int y) {
         for (int x = 0; x < width; ++x) {

@@ -106,6 +106,10 @@ struct ColourImage {
     const Vec3& at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 
+// The screen shows 320 x 200 pixels at 4:3, so pixels are 1.2 times taller than wide; pictures
+// are rendered for that shape.
+inline constexpr double DISPLAY_ASPECT = 4.0 / 3.0;
+
 // Renders width x height pixels, each the mean of samples x samples rays, on all cores.
 ColourImage render(const Scene& scene, int width, int height, int samples);
 

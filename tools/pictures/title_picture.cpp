@@ -9,7 +9,7 @@
 
 namespace {
 
-const Vec3 SUN = normalize(Vec3{-0.35, 0.16, 1});
+const Vec3 SUN = normalize(Vec3{0.17, 0.1, 1});
 
 Vec3 dusk_sky(const Vec3& d)
 {
@@ -46,7 +46,7 @@ archive::Picture title_picture(int samples)
 {
     Scene scene;
     scene.sky = dusk_sky;
-    scene.camera = {{0.3, 1.55, -7.2}, {0.1, 0.95, 0}, 38};
+    scene.camera = {{0.3, 1.55, -7.2}, {0.1, 0.95, 0}, 42};
     scene.ambient_up = rgb(48, 36, 72);
     scene.ambient_down = rgb(26, 16, 22);
     scene.lights.push_back({SUN * 300, 14, rgb(255, 200, 150) * 2.8});
