@@ -181,7 +181,7 @@ SampleData sustained(const std::string& name, double attack, int loop_length, st
 }
 
 SampleData bass() {
-    return sustained("bass", 0.16, 4096, 52, [](const LoopTone& tone, double t, long n) {
+    return sustained("bass", 0.16, 4096, 42, [](const LoopTone& tone, double t, long n) {
         const int c = tone.cycles_for(C2_HZ);
         // Bright pluck settling into a round tone by the loop start.
         const double settle = std::exp(-t / 0.035);
@@ -193,7 +193,7 @@ SampleData bass() {
 }
 
 SampleData sub_bass() {
-    return sustained("deep bass", 0.06, 4096, 56, [](const LoopTone& tone, double t, long n) {
+    return sustained("deep bass", 0.06, 4096, 46, [](const LoopTone& tone, double t, long n) {
         const int c = tone.cycles_for(C2_HZ);
         return (tone.partial(c, n) + 0.25 * tone.partial(2 * c, n) + 0.08 * tone.partial(3 * c, n)) *
                ramp_up(t, 0.01);
@@ -325,9 +325,9 @@ std::array<SampleData, SAMPLE_SLOTS> make_instruments() {
     bank[TOM - 1] = tom();
     bank[BASS - 1] = bass();
     bank[SUB_BASS - 1] = sub_bass();
-    bank[PAD_MINOR - 1] = chord_pad("pad minor", {-12.0, -5.0, 0.0, 3.0, 7.0, 12.0}, 30);
-    bank[PAD_MAJOR - 1] = chord_pad("pad major", {-12.0, -5.0, 0.0, 4.0, 7.0, 12.0}, 30);
-    bank[PAD_SUS - 1] = chord_pad("pad open", {-12.0, -5.0, 0.0, 2.0, 7.0, 14.0}, 30);
+    bank[PAD_MINOR - 1] = chord_pad("pad minor", {-12.0, -5.0, 0.0, 3.0, 7.0, 12.0}, 36);
+    bank[PAD_MAJOR - 1] = chord_pad("pad major", {-12.0, -5.0, 0.0, 4.0, 7.0, 12.0}, 36);
+    bank[PAD_SUS - 1] = chord_pad("pad open", {-12.0, -5.0, 0.0, 2.0, 7.0, 14.0}, 36);
     bank[STRINGS - 1] = strings();
     bank[LEAD - 1] = lead();
     bank[BELL - 1] = bell();

@@ -1,6 +1,7 @@
 // Renders a module through libxmp in one of the two card formats to a WAV file, and prints the
 // display frame (1/70 s) at which each order is first reached, as the demo would see it.
-// Usage: render_module MODULE OUT.wav sb|gus [SECONDS]
+// Usage: render_module MODULE OUT.wav sb|gus [SECONDS [CHANNEL]]; with a CHANNEL (0..3) only that
+// channel sounds, for judging the balance of the parts.
 #include <xmp.h>
 
 #include <cstdint>
@@ -52,7 +53,7 @@ void write_wav(const char* path, const CardFormat& card, const std::vector<char>
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s MODULE OUT.wav sb|gus [SECONDS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s MODULE OUT.wav sb|gus [SECONDS [CHANNEL]]\n", argv[0]);
         return 2;
     }
     const bool sound_blaster = std::strcmp(argv[3], "sb") == 0;
@@ -71,6 +72,10 @@ int main(int argc, char** argv) {
     xmp_start_player(ctx, card.rate, card.flags);
     xmp_set_player(ctx, XMP_PLAYER_MODE, XMP_MODE_PROTRACKER);
     xmp_set_player(ctx, XMP_PLAYER_INTERP, card.interpolation);
+    if (argc > 5) {
+        const int solo = std::atoi(argv[5]);
+        for (int channel = 0; channel < 4; ++channel) xmp_channel_mute(ctx, channel, channel != solo);
+    }
 
     const int per_frame = card.rate / 70;
     std::vector<char> chunk(static_cast<std::size_t>(per_frame * card.channels * card.bytes));
