@@ -90,8 +90,8 @@ struct FixtureOptions {
     std::uint8_t volume = 64;              // the note's volume
 };
 
-// A module of distinct patterns holding one square-wave note that starts at order 0 row 0 on
-// channel 0 and sounds on without end (sample 1 loops), so the sound is steady throughout.
+// A module where order i plays its own pattern i, with one square-wave note that starts at order 0
+// row 0 on channel 0 and sounds on without end (sample 1 loops), so the sound is steady throughout.
 Module fixture_module(const FixtureOptions& options = {});
 
 }  // namespace modfile
