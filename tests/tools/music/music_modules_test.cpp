@@ -120,7 +120,20 @@ TEST_P(ModuleTest, LoadsAsFourChannelModuleWithItsOrdersAndRestart) {
     EXPECT_EQ(mod.smp, 31);
     EXPECT_EQ(mod.len, m.orders);
     EXPECT_EQ(mod.rst, m.restart);
-    EXPECT_GE(mod.pat, 8);
+    // At least eight patterns that differ in some cell.
+    std::vector<std::vector<int>> patterns;
+    for (int p = 0; p < mod.pat; ++p) {
+        std::vector<int> cells;
+        for (int c = 0; c < mod.chn; ++c) {
+            const xmp_track& track = *mod.xxt[mod.xxp[p]->index[c]];
+            for (int r = 0; r < track.rows; ++r) {
+                const xmp_event& e = track.event[r];
+                cells.insert(cells.end(), {e.note, e.ins, e.vol, e.fxt, e.fxp});
+            }
+        }
+        if (std::find(patterns.begin(), patterns.end(), cells) == patterns.end()) patterns.push_back(cells);
+    }
+    EXPECT_GE(patterns.size(), 8u);
 }
 
 TEST_P(ModuleTest, ReachesTheWaitedOrdersOnTimeAndHoldsTheLast) {
