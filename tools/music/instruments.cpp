@@ -47,7 +47,7 @@ SampleData kick() {
 }
 
 SampleData snare() {
-    const double rate = rate_at_note(DRUM_NOTE);
+    const double rate = rate_at_note(SNARE_NOTE);
     Noise noise(11);
     StateVariable band;
     band.set(4200.0, 0.9, rate);
@@ -105,7 +105,7 @@ SampleData clap() {
 }
 
 SampleData crash() {
-    const double rate = rate_at_note(DRUM_NOTE);
+    const double rate = rate_at_note(HAT_NOTE);
     Noise noise(31);
     StateVariable high;
     high.set(3200.0, 0.7, rate);

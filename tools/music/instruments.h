@@ -36,8 +36,9 @@ enum Instrument : std::uint8_t {
 inline constexpr int SAMPLE_SLOTS = 31;
 
 // The tracker note (semitones from C-1) each drum is rendered for; drums are always played there.
-inline constexpr int DRUM_NOTE = 24;  // C-3
-inline constexpr int HAT_NOTE = 33;
+inline constexpr int DRUM_NOTE = 24;   // C-3: kick, clap, tom, impact
+inline constexpr int SNARE_NOTE = 29;  // F-3
+inline constexpr int HAT_NOTE = 33;    // hats and crash, for their highest partials
 
 // Renders all 31 sample slots; slots after the last instrument are empty.
 std::array<SampleData, SAMPLE_SLOTS> make_instruments();

@@ -126,12 +126,12 @@ void drums(Pattern& pattern, int channel, int row, std::string_view grid) {
         std::uint8_t param;
     };
     static constexpr Hit KIT[] = {
-        {'k', KICK, DRUM_NOTE, -1, 0, 0},         {'s', SNARE, DRUM_NOTE, -1, 0, 0},
-        {'S', SNARE, DRUM_NOTE, 0x1C, 0, 0},      {'c', CLAP, DRUM_NOTE, -1, 0, 0},
+        {'k', KICK, DRUM_NOTE, -1, 0, 0},         {'s', SNARE, SNARE_NOTE, -1, 0, 0},
+        {'S', SNARE, SNARE_NOTE, 0x1C, 0, 0},      {'c', CLAP, DRUM_NOTE, -1, 0, 0},
         {'h', CLOSED_HAT, HAT_NOTE, -1, 0, 0},    {'g', CLOSED_HAT, HAT_NOTE, 0x16, 0, 0},
-        {'o', OPEN_HAT, HAT_NOTE, -1, 0, 0},      {'x', CRASH, DRUM_NOTE, -1, 0, 0},
+        {'o', OPEN_HAT, HAT_NOTE, -1, 0, 0},      {'x', CRASH, HAT_NOTE, -1, 0, 0},
         {'i', IMPACT, DRUM_NOTE, -1, 0, 0},       {'t', TOM, DRUM_NOTE, -1, 0, 0},
-        {'r', RISER, 12, -1, 0, 0},               {'R', SNARE, DRUM_NOTE, 0x28, FX_EXTENDED, 0x92},
+        {'r', RISER, 12, -1, 0, 0},               {'R', SNARE, SNARE_NOTE, 0x28, FX_EXTENDED, 0x92},
     };
     for (char symbol : grid) {
         if (symbol == ' ') continue;
