@@ -19,7 +19,7 @@ extern char** environ;
 namespace pc {
 namespace {
 
-constexpr std::uint32_t SEGMENT_FRAMES = 700;  // ten seconds a segment
+constexpr std::uint32_t SEGMENT_FRAMES = 350;  // five seconds a segment
 
 bool ffmpeg_installed() {
     const char* path = std::getenv("PATH");
@@ -34,8 +34,9 @@ bool ffmpeg_installed() {
     return false;
 }
 
-// Starts ffmpeg with these arguments, input from /dev/null; returns its process id.
-pid_t spawn_ffmpeg(const std::vector<std::string>& arguments) {
+// Starts ffmpeg with these arguments, its standard input from `input` (or /dev/null when -1);
+// returns its process id.
+pid_t spawn_ffmpeg(const std::vector<std::string>& arguments, int input = -1) {
     std::vector<char*> argv;
     std::string program = "ffmpeg";
     argv.push_back(program.data());
@@ -43,7 +44,10 @@ pid_t spawn_ffmpeg(const std::vector<std::string>& arguments) {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (input >= 0)
+        posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     pid_t pid = 0;
     const int error = posix_spawnp(&pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -62,9 +66,11 @@ bool succeeded(pid_t pid) {
 // as 1440 x 1080 (two by 2.7).
 std::pair<int, int> video_size(int width) { return width == 320 ? std::pair{1600, 1200} : std::pair{1440, 1080}; }
 
+// One single-threaded encoder per core gets the most frames through: the fastest x264 preset
+// gains little from threads of its own.
 std::size_t encoders_at_once() {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp<std::size_t>(cores / 3, 1, 6);
+    return std::clamp<std::size_t>(cores, 1, 16);
 }
 
 }  // namespace
@@ -75,10 +81,12 @@ VideoRecorder::VideoRecorder(std::string file) : file_(std::move(file)) {
     lossless_ = target.extension() == ".mkv";
     std::string hidden_name = target.filename().string();
     hidden_name.insert(0, 1, '.');
-    hidden_name.append(".parts-XXXXXX");
     const std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-    std::string parts = (folder / hidden_name).string();
-    if (!mkdtemp(parts.data())) throw std::runtime_error("cannot record: cannot write next to " + file_);
+    partial_ = folder / (hidden_name + ".partial" + target.extension().string());
+    // The raw segments are large and short-lived: keep them in memory-backed storage when there is some.
+    const std::filesystem::path scratch = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : folder;
+    std::string parts = (scratch / "recording-XXXXXX").string();
+    if (!mkdtemp(parts.data())) throw std::runtime_error("cannot record: cannot write in " + scratch.string());
     parts_ = parts;
 }
 
@@ -86,6 +94,10 @@ VideoRecorder::~VideoRecorder() {
     if (finished_) return;
     if (segment_) std::fclose(segment_);
     if (sound_) std::fclose(sound_);
+    if (sound_encoder_ > 0) {
+        kill(sound_encoder_, SIGTERM);
+        succeeded(sound_encoder_);
+    }
     for (pid_t pid : encoders_)
         if (pid > 0) {
             kill(pid, SIGTERM);
@@ -94,9 +106,12 @@ VideoRecorder::~VideoRecorder() {
     remove_parts();
 }
 
+std::filesystem::path VideoRecorder::sound_file() const { return parts_ / (lossless_ ? "sound.mka" : "sound.m4a"); }
+
 void VideoRecorder::remove_parts() {
     std::error_code ignored;
     std::filesystem::remove_all(parts_, ignored);
+    if (!finished_) std::filesystem::remove(partial_, ignored);
 }
 
 void VideoRecorder::add_frame(const VgaState& state) {
@@ -127,13 +142,28 @@ void VideoRecorder::add_frame(const VgaState& state) {
     if (++segment_frames_ == SEGMENT_FRAMES) close_segment();
 }
 
+// The sound is encoded while the run goes on: it is piped into its own encoder as it is rendered.
 void VideoRecorder::set_sound_format(const AudioFormat& format) {
+    if (sound_) return;
     sound_format_ = format;
-    if (!sound_) sound_ = std::fopen((parts_ / "sound.raw").c_str(), "wb");
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("cannot record: no pipe for the sound");
+    const std::string sample_format = format.bits == 8 ? "u8" : "s16le";
+    std::vector<std::string> arguments = {"-loglevel", "error", "-f", sample_format, "-ar", std::to_string(format.rate),
+                                          "-ac", std::to_string(format.channels), "-i", "pipe:0"};
+    if (lossless_)
+        arguments.insert(arguments.end(), {"-c:a", "flac"});
+    else
+        arguments.insert(arguments.end(), {"-c:a", "aac", "-b:a", "192k"});
+    arguments.insert(arguments.end(), {"-f", lossless_ ? "matroska" : "mp4", "-y", sound_file().string()});
+    fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+    sound_encoder_ = spawn_ffmpeg(arguments, fds[0]);
+    close(fds[0]);
+    sound_ = fdopen(fds[1], "wb");
 }
 
 void VideoRecorder::add_sound(const std::uint8_t* bytes, std::size_t size) {
-    if (sound_ && std::fwrite(bytes, 1, size, sound_) != size) throw std::runtime_error("cannot record: the disk is full");
+    if (sound_ && std::fwrite(bytes, 1, size, sound_) != size) throw std::runtime_error("cannot record: the sound encoder stopped");
 }
 
 void VideoRecorder::start_segment() {
@@ -164,11 +194,11 @@ void VideoRecorder::close_segment() {
         "-video_size", std::to_string(width_) + "x" + std::to_string(height_), "-framerate", "70",
         "-i", raw.string(), "-vf",
         "scale=" + std::to_string(out_width) + ":" + std::to_string(out_height) + ":flags=neighbor",
-        "-threads", "4"};
+        "-threads", "1"};
     if (lossless_)
         arguments.insert(arguments.end(), {"-c:v", "libx264rgb", "-preset", "ultrafast", "-qp", "0"});
     else
-        arguments.insert(arguments.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "16", "-pix_fmt", "yuv420p"});
+        arguments.insert(arguments.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "18", "-pix_fmt", "yuv420p"});
     arguments.insert(arguments.end(), {"-y", encoded.string()});
     encoders_.push_back(spawn_ffmpeg(arguments));
 }
@@ -190,6 +220,9 @@ void VideoRecorder::finish() {
     if (sound_) {
         std::fclose(sound_);
         sound_ = nullptr;
+        const pid_t encoder = sound_encoder_;
+        sound_encoder_ = 0;
+        if (!succeeded(encoder)) throw std::runtime_error("cannot record: ffmpeg failed to encode the sound");
     }
     const std::filesystem::path list = parts_ / "segments.txt";
     {
@@ -198,25 +231,16 @@ void VideoRecorder::finish() {
         for (const auto& segment : segments_) std::fprintf(out, "file '%s'\n", segment.filename().c_str());
         std::fclose(out);
     }
-    const std::filesystem::path joined = parts_ / (lossless_ ? "joined.mkv" : "joined.mp4");
+    const std::string container = lossless_ ? "matroska" : "mp4";
     std::vector<std::string> arguments = {"-nostdin", "-loglevel", "error", "-f", "concat", "-safe", "0",
                                           "-i", list.string()};
-    const bool with_sound = sound_format_.rate > 0;
-    if (with_sound) {
-        const std::string sample_format = sound_format_.bits == 8 ? "u8" : "s16le";
-        arguments.insert(arguments.end(), {"-f", sample_format, "-ar", std::to_string(sound_format_.rate), "-ac",
-                                           std::to_string(sound_format_.channels), "-i", (parts_ / "sound.raw").string(),
-                                           "-map", "0:v", "-map", "1:a"});
-        if (lossless_)
-            arguments.insert(arguments.end(), {"-c:a", "flac"});
-        else
-            arguments.insert(arguments.end(), {"-c:a", "aac", "-b:a", "192k"});
-    }
-    arguments.insert(arguments.end(), {"-c:v", "copy"});
+    if (sound_format_.rate > 0)
+        arguments.insert(arguments.end(), {"-i", sound_file().string(), "-map", "0:v", "-map", "1:a"});
+    arguments.insert(arguments.end(), {"-c", "copy"});
     if (!lossless_) arguments.insert(arguments.end(), {"-movflags", "+faststart"});
-    arguments.insert(arguments.end(), {"-y", joined.string()});
+    arguments.insert(arguments.end(), {"-f", container, "-y", partial_.string()});
     if (!succeeded(spawn_ffmpeg(arguments))) throw std::runtime_error("cannot record: ffmpeg failed to join the video");
-    std::filesystem::rename(joined, file_);
+    std::filesystem::rename(partial_, file_);
     finished_ = true;
     remove_parts();
 }

@@ -37,10 +37,12 @@ private:
     void close_segment();
     void wait_for_encoder(std::size_t index);
     void remove_parts();
+    std::filesystem::path sound_file() const;
 
     std::string file_;
     bool lossless_;
-    std::filesystem::path parts_;
+    std::filesystem::path parts_;           // segments and sound while they are made (in memory if possible)
+    std::filesystem::path partial_;         // the joined file until it is complete, next to the target
     int width_ = 0, height_ = 0;            // of the frames written (the first frame's size)
     std::vector<std::uint32_t> picture_;
     std::vector<std::uint8_t> rgb_;
@@ -48,7 +50,8 @@ private:
     std::uint32_t segment_frames_ = 0;
     std::vector<std::filesystem::path> segments_;
     std::vector<pid_t> encoders_;            // running encoder of each segment, 0 when done
-    std::FILE* sound_ = nullptr;
+    std::FILE* sound_ = nullptr;            // the pipe into the sound encoder
+    pid_t sound_encoder_ = 0;
     AudioFormat sound_format_{};
     std::uint32_t frames_ = 0;
     bool finished_ = false;
