@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,10 +37,23 @@ TEST(Headless, TraceHasOneLinePerRefreshWithBothChecksums) {
     const std::vector<std::uint8_t> zeros(64000, 0);
     char expected_crc[9];
     std::snprintf(expected_crc, sizeof expected_crc, "%08lx", crc32(0, zeros.data(), 64000));
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex("0 3 17 " + std::string(expected_crc) + " [0-9a-f]{8} wipe_out")))
-        << lines[0];
-    EXPECT_TRUE(std::regex_match(lines[1], std::regex("1 3 17 [0-9a-f]{8} [0-9a-f]{8} wipe_out")));
-    EXPECT_NE(lines[0].substr(7, 8), lines[1].substr(7, 8));
+    struct Fields {
+        std::string frame, order, row, screen_crc, dac_crc, step, rest;
+    };
+    std::vector<Fields> fields(2);
+    for (int i = 0; i < 2; ++i) {
+        std::istringstream words(lines[i]);
+        words >> fields[i].frame >> fields[i].order >> fields[i].row >> fields[i].screen_crc >> fields[i].dac_crc >>
+            fields[i].step >> fields[i].rest;
+        EXPECT_EQ(fields[i].frame, std::to_string(i));
+        EXPECT_EQ(fields[i].order + " " + fields[i].row + " " + fields[i].step, "3 17 wipe_out");
+        EXPECT_EQ(fields[i].screen_crc.size(), 8u);
+        EXPECT_EQ(fields[i].dac_crc.find_first_not_of("0123456789abcdef"), std::string::npos);
+        EXPECT_TRUE(fields[i].rest.empty());
+    }
+    EXPECT_EQ(fields[0].screen_crc, expected_crc);
+    EXPECT_NE(fields[1].screen_crc, expected_crc);
+    EXPECT_EQ(fields[0].dac_crc, fields[1].dac_crc);
     std::filesystem::remove(options.trace_file);
 }
 
