@@ -75,6 +75,8 @@ archive::Picture towers_picture(int samples)
     scene.ambient_up = rgb(26, 26, 56);
     scene.ambient_down = rgb(6, 6, 14);
     scene.lights.push_back({MOON * 300, 12, rgb(190, 200, 255) * 1.4});
+    // Faint light of the sky behind the viewer: glints on the facets that face us.
+    scene.lights.push_back({{-8, 9, -14}, 2, rgb(110, 120, 190) * 0.6});
     scene.fog_density = 0.002;
     scene.occlusion_samples = 0;
 
@@ -89,7 +91,7 @@ archive::Picture towers_picture(int samples)
     glass.transmit = 0.95;
     glass.ior = 1.5;
     glass.specular = 1.3;
-    const Vec3 tints[] = {{0.9, 0.25, 0.1}, {0.3, 0.8, 0.08}, {0.05, 0.05, 0.05}, {0.12, 0.5, 0.7}};
+    const Vec3 tints[] = {{0.45, 0.15, 0.05}, {0.2, 0.45, 0.04}, {0.4, 0.06, 0.16}, {0.05, 0.2, 0.32}};
     int glass_ids[4];
     for (int i = 0; i < 4; ++i) {
         glass.absorb = tints[i];
@@ -99,7 +101,7 @@ archive::Picture towers_picture(int samples)
     Material lantern;
     lantern.transmit = 1;
     lantern.ior = 1.0;
-    lantern.emission = rgb(255, 190, 110) * 3;
+    lantern.emission = rgb(255, 190, 110) * 1.6;
     const int lantern_id = scene.add_material(lantern);
 
     scene.add(make_plane({0, 1, 0}, 0, sea_id));
@@ -124,8 +126,7 @@ archive::Picture towers_picture(int samples)
         scene.add(make_gem({t.x, shaft, t.z}, t.radius * 1.02, t.height - shaft, t.height - shaft - 0.01, 0.001,
                            t.sides, 0.3 * n, material));
         if (n % 3 != 2) {
-            scene.add(make_sphere({t.x, t.height + 0.18, t.z}, 0.07 + 0.02 * t.radius, lantern_id));
-            scene.lights.push_back({{t.x, t.height + 0.18, t.z}, 0, rgb(255, 180, 100) * 0.12});
+            scene.add(make_sphere({t.x, t.height + 0.3, t.z}, 0.07 + 0.02 * t.radius, lantern_id));
         }
         ++n;
     }
