@@ -34,7 +34,20 @@ std::uint32_t widen(const std::uint8_t* rgb) {
 // The line-graphics codes carry their 8th column into the 9th so that boxes join up.
 bool repeats_eighth_column(std::uint8_t character) { return character >= 0xC0 && character <= 0xDF; }
 
+constexpr std::array<std::uint8_t, 768> make_text_palette() {
+    std::array<std::uint8_t, 768> palette{};
+    for (int entry = 0; entry < 64; ++entry)
+        for (int c = 0; c < 3; ++c) {
+            const int high = (entry >> (2 - c)) & 1;
+            const int low = (entry >> (5 - c)) & 1;
+            palette[static_cast<std::size_t>(3 * entry + c)] = static_cast<std::uint8_t>(42 * high + 21 * low);
+        }
+    return palette;
+}
+
 }  // namespace
+
+const std::array<std::uint8_t, 768> DEFAULT_TEXT_PALETTE = make_text_palette();
 
 void render_text_display(const VgaState& state, std::span<std::uint32_t> pixels) {
     std::array<std::uint8_t, 768> dac = state.dac_at_frame_start;

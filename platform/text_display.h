@@ -5,10 +5,15 @@
 
 #include "platform/vga.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 
 namespace pc {
+
+// The DAC that a text mode set loads: the 64 EGA colours in entries 0..63, entry i with R, G and
+// B each 42 for its high bit (i bits 2, 1, 0) plus 21 for its low bit (bits 5, 4, 3); the rest black.
+extern const std::array<std::uint8_t, 768> DEFAULT_TEXT_PALETTE;
 
 // Renders the 720 x 400 picture of a text mode into `pixels` (0x00RRGGBB).
 void render_text_display(const VgaState& state, std::span<std::uint32_t> pixels);

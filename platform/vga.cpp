@@ -152,8 +152,8 @@ void set_video_mode(std::uint8_t mode) {
         state.crtc[CRTC_MAXIMUM_SCAN_LINE] = TEXT_MAXIMUM_SCAN_LINE;
         reset_text_mode(state, 25);
     }
-    for (int entry = 0; entry < 256; ++entry)
-        set_dac_entry(static_cast<std::uint8_t>(entry), &DEFAULT_VGA_PALETTE[3 * entry]);
+    const auto& palette = mode == MODE_GRAPHICS_320X200 ? DEFAULT_VGA_PALETTE : DEFAULT_TEXT_PALETTE;
+    for (int entry = 0; entry < 256; ++entry) set_dac_entry(static_cast<std::uint8_t>(entry), &palette[3 * entry]);
     state.dac_write_index = 0;
     state.dac_latch_count = 0;
 }

@@ -3,6 +3,7 @@
 #include "intro/advert.h"
 #include "intro/intro.h"
 #include "intro/program.h"
+#include "intro/terminal_echo.h"
 #include "platform/bios_text.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
@@ -91,8 +92,10 @@ void expect_final_advert_screen(int rows) {
 
 TEST(IntroRun, ScenesFollowFrameByFrameAndTheAdvertIsLeftBehind) {
     const std::string trace = temp_file("trace.txt");
+    const std::string last_frame = temp_file("last.png");
     int exit_code = -1;
-    const std::string printed = run_intro_with({"--key-at", "100", "--trace", trace}, exit_code);
+    const std::string printed =
+        run_intro_with({"--key-at", "100", "--trace", trace, "--shot", "188:" + last_frame}, exit_code);
     EXPECT_EQ(exit_code, 0);
 
     const std::vector<std::string> steps = trace_steps(trace);
@@ -108,6 +111,15 @@ TEST(IntroRun, ScenesFollowFrameByFrameAndTheAdvertIsLeftBehind) {
 
     expect_final_advert_screen(25);
     EXPECT_EQ(printed, advert_as_printed()) << "no colour sequences when the output is no terminal";
+
+    // The window's last frame: the advert in bright white on black, the bands gone.
+    const PngPicture frame = read_png(last_frame);
+    std::filesystem::remove(last_frame);
+    ASSERT_EQ(frame.width, 720);
+    std::map<std::uint32_t, int> colours;
+    for (const std::uint32_t pixel : frame.pixels) ++colours[pixel];
+    EXPECT_EQ(colours.size(), 2u);
+    EXPECT_GT(colours[0xFFFFFF], 0);
     EXPECT_TRUE(pc::key_waiting()) << "the key that ended the swarm is never read";
 }
 
@@ -147,6 +159,14 @@ TEST(IntroRun, FiftyLineStartCollapsesEightLineGlyphsAndEndsInFiftyLines) {
             }
         }
     }
+}
+
+TEST(TerminalEcho, BrightWhiteFramesTheTextOnATerminal) {
+    start_headless_pc();
+    pc::start_text_runtime();
+    pc::write_text_line("\xC9\xCD\xBB ok");
+    EXPECT_EQ(text_screen_for_terminal(true), "\x1b[1;37m\u2554\u2550\u2557 ok\n\x1b[0m");
+    EXPECT_EQ(text_screen_for_terminal(false), "\u2554\u2550\u2557 ok\n");
 }
 
 TEST(IntroRun, GraphicsModeStartRunsOnEightyByTwentyFive) {

@@ -3,7 +3,6 @@
 #include "platform/text_display.h"
 
 #include "platform/bios_text.h"
-#include "platform/default_palette.h"
 #include "platform/pc.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +17,7 @@ constexpr int WIDTH = 720;
 // A text screen as a BIOS mode set leaves it, with the default DAC at the frame's start.
 std::unique_ptr<pc::VgaState> text_screen(int rows = 25) {
     auto state = std::make_unique<pc::VgaState>();
-    std::copy(pc::DEFAULT_VGA_PALETTE.begin(), pc::DEFAULT_VGA_PALETTE.end(), state->dac_at_frame_start.begin());
+    std::copy(pc::DEFAULT_TEXT_PALETTE.begin(), pc::DEFAULT_TEXT_PALETTE.end(), state->dac_at_frame_start.begin());
     constexpr std::uint8_t ATTRIBUTE_PALETTE[16] = {0, 1, 2, 3, 4, 5, 0x14, 7, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
     std::copy(std::begin(ATTRIBUTE_PALETTE), std::end(ATTRIBUTE_PALETTE), state->attribute_palette.begin());
     pc::reset_text_mode(*state, rows);
@@ -66,18 +65,21 @@ TEST(TextDisplay, LineGraphicsCodesRepeatTheirEighthColumnInTheNinth) {
     }
 }
 
-TEST(TextDisplay, AttributesGoThroughTheAttributePaletteToTheDac) {
+TEST(TextDisplay, AttributesShowTheSixteenTextColours) {
+    // Foreground and background through the attribute palette to the DAC a text mode set loads.
     struct Case {
         std::uint8_t attribute;
-        int foreground_entry, background_entry;
+        std::uint32_t foreground, background;
     };
-    for (const Case& c : {Case{0x07, 7, 0}, Case{0x1E, 0x3E, 1}, Case{0x46, 0x14, 4}, Case{0x78, 0x38, 7}, Case{0x6F, 0x3F, 0x14}}) {
+    for (const Case& c : {Case{0x07, 0xAAAAAA, 0x000000}, Case{0x1E, 0xFFFF55, 0x0000AA}, Case{0x46, 0xAA5500, 0xAA0000},
+                          Case{0x78, 0x555555, 0xAAAAAA}, Case{0x6F, 0xFFFFFF, 0xAA5500}, Case{0x2D, 0xFF55FF, 0x00AA00},
+                          Case{0x39, 0x5555FF, 0x00AAAA}, Case{0x5B, 0x55FFFF, 0xAA00AA}}) {
         auto state = text_screen();
-        put(*state, 2, 3, 0xDB, c.attribute);  // full block: foreground on 8 dots, 9th repeats it
+        put(*state, 2, 3, 0xDB, c.attribute);  // full block: foreground on all 9 dots
         put(*state, 2, 4, ' ', c.attribute);
         const std::vector<std::uint32_t> pixels = render(*state);
-        EXPECT_EQ(pixels[static_cast<std::size_t>(WIDTH * 40 + 3 * 9 + 4)], dac_colour(*state, c.foreground_entry));
-        EXPECT_EQ(pixels[static_cast<std::size_t>(WIDTH * 40 + 4 * 9 + 4)], dac_colour(*state, c.background_entry));
+        EXPECT_EQ(pixels[static_cast<std::size_t>(WIDTH * 40 + 3 * 9 + 8)], c.foreground) << int(c.attribute);
+        EXPECT_EQ(pixels[static_cast<std::size_t>(WIDTH * 40 + 4 * 9 + 4)], c.background) << int(c.attribute);
     }
 }
 
