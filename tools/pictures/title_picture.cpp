@@ -21,6 +21,26 @@ Vec3 dusk_sky(const Vec3& d)
     return c + sun_light(d, SUN, 0.035, rgb(255, 210, 150), 1.2);
 }
 
+// The spectrum that the glass pyramid throws onto the floor in front of it, as a colour in
+// 0..1 per component (black outside the fan of light).
+Vec3 pyramid_rainbow(const Vec3& p)
+{
+    const Vec3 apex{2.3, 0, 1.0};
+    const Vec3 along = normalize(Vec3{-SUN.x, 0, -SUN.z});
+    const Vec3 across{along.z, 0, -along.x};
+    const double s = dot(p - apex, along), w = dot(p - apex, across);
+    if (s < 1.2 || s > 6)
+        return {};
+    const double spread = 0.1 + 0.07 * s;
+    const double h = (w + 0.2) / spread;  // -1..1 across the fan, red to violet
+    if (std::abs(h) >= 1)
+        return {};
+    const double fade = smoothstep(1.2, 2.0, s) * (1 - smoothstep(3.5, 6, s)) * (1 - std::pow(std::abs(h), 6));
+    const double hue = (h + 1) * 0.5 * 0.8;  // 0 red .. 0.8 violet
+    auto channel = [&](double centre) { return std::max(0.0, 1 - std::abs(hue - centre) * 3.2); };
+    return Vec3{channel(0.0) + channel(0.9), channel(0.35), channel(0.65)} * fade;
+}
+
 // Polished tiles of dark slate and pale marble with soft veins.
 void floor_tiles(const Vec3& p, Surface& s)
 {
@@ -34,6 +54,7 @@ void floor_tiles(const Vec3& p, Surface& s)
         s.colour = lerp(rgb(14, 14, 26), rgb(70, 66, 100), vein * 0.7);
     else
         s.colour = lerp(rgb(170, 160, 146), rgb(96, 80, 80), vein * 0.8);
+    s.colour += pyramid_rainbow(p) * 2.0;
     if (grout < 0.015) {
         s.colour = rgb(20, 18, 20);
         s.reflect = 0.05;
