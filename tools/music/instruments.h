@@ -8,7 +8,6 @@
 #include "tools/music/synth.h"
 
 enum Instrument : std::uint8_t {
-    NO_INSTRUMENT = 0,
     KICK = 1,
     SNARE,
     CLOSED_HAT,
@@ -30,7 +29,6 @@ enum Instrument : std::uint8_t {
     ARP,
     CHOIR,
     SHIMMER,
-    USED_INSTRUMENTS = SHIMMER,
 };
 
 inline constexpr int SAMPLE_SLOTS = 31;

@@ -41,26 +41,14 @@ std::string grid(std::initializer_list<std::string_view> each_bar) {
     return rows;
 }
 
-namespace {
-
-void slide(Pattern& pattern, int channel, int first, int last, std::uint8_t param) {
+void fade_out(Pattern& pattern, int channel, int first, int last, int step) {
     for (int row = first; row <= last; ++row) {
         Cell& cell = pattern.at(row, channel);
         if (cell.effect == 0 && cell.param == 0) {
             cell.effect = FX_VOLUME_SLIDE;
-            cell.param = param;
+            cell.param = static_cast<std::uint8_t>(step & 0x0F);
         }
     }
-}
-
-}  // namespace
-
-void fade_out(Pattern& pattern, int channel, int first, int last, int step) {
-    slide(pattern, channel, first, last, static_cast<std::uint8_t>(step & 0x0F));
-}
-
-void fade_in(Pattern& pattern, int channel, int first, int last, int step) {
-    slide(pattern, channel, first, last, static_cast<std::uint8_t>((step & 0x0F) << 4));
 }
 
 void sing(Pattern& pattern, int channel, int delay, std::uint8_t param) {

@@ -18,8 +18,6 @@ std::string grid(std::initializer_list<std::string_view> each_bar);
 // A volume slide (effect A, down by `step` per tick) on every row from `first` to `last` of a
 // channel that has no other effect: a long fade of whatever sounds there.
 void fade_out(Pattern& pattern, int channel, int first, int last, int step);
-// The same rising.
-void fade_in(Pattern& pattern, int channel, int first, int last, int step);
 
 // Vibrato (effect 4 with `param`) on the rows of a channel where a note has been held for
 // at least `delay` rows and nothing else is set: long melody notes start to sing.

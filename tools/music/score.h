@@ -16,13 +16,8 @@ inline constexpr int BAR = 16;  // rows per bar: four beats of four rows
 
 // Tracker effect numbers the score uses.
 enum Effect : std::uint8_t {
-    FX_ARPEGGIO = 0x0,
-    FX_PORTA_UP = 0x1,
-    FX_PORTA_DOWN = 0x2,
-    FX_TONE_PORTA = 0x3,
     FX_VIBRATO = 0x4,
     FX_VOLUME_SLIDE = 0xA,
-    FX_POSITION_JUMP = 0xB,
     FX_VOLUME = 0xC,
     FX_PATTERN_BREAK = 0xD,
     FX_EXTENDED = 0xE,

@@ -73,8 +73,9 @@ struct LoopTone {
     double partial(int cycles, long n, double phase = 0.0) const;
 };
 
-// A band-limited sawtooth or square made of whole-cycle partials up to `top_hz`, each partial's
-// amplitude scaled by `tilt(harmonic)`. `odd_only` gives a square-like tone.
+// A band-limited sawtooth (or, with `odd_only`, a square) of up to `harmonics` whole-cycle
+// partials below half the sample rate; each partial is `brightness` times weaker than the one
+// before on top of the usual 1/h fall, so lower brightness is a darker tone.
 double additive_wave(const LoopTone& tone, int cycles, long n, int harmonics, bool odd_only,
                      double brightness, double phase = 0.0);
 
