@@ -26,6 +26,18 @@ bool lancet(double x, double y, double centre_x, double width, double spring_y, 
            std::hypot(x - (centre_x + half), (y - spring_y) * TALL) <= width;
 }
 
+// A lancet with a cusped head: two small round bosses of stone jut in where the arcs begin.
+bool cusped_lancet(double x, double y, double centre_x, double width, double spring_y, double sill_y)
+{
+    if (!lancet(x, y, centre_x, width, spring_y, sill_y))
+        return false;
+    const double r = width * 0.13;
+    for (const double side : {-1.0, 1.0})
+        if (std::hypot(x - (centre_x + side * width / 2), (y - spring_y) * TALL) < r)
+            return false;
+    return true;
+}
+
 // A quatrefoil: four round lobes around a small square.
 bool quatrefoil(double x, double y, double cx, double cy, double lobe)
 {
@@ -45,7 +57,7 @@ bool opening(int px, int py)
     if (py < WINDOW_TOP) {
         for (int i = 0; i < 9; ++i) {
             const double cx = 16 + 36 * i;
-            if (lancet(x, y, cx, 14, 19, 30))
+            if (cusped_lancet(x, y, cx, 14, 19, 30))
                 return true;
             if (i < 8 && std::hypot(x - (cx + 18), (y - 11) * TALL) < 3.4)
                 return true;
@@ -67,7 +79,8 @@ bool opening(int px, int py)
     for (const double cx : {16.0, 304.0}) {
         if (quatrefoil(x, y, cx, 49, 3.6))
             return true;
-        if (lancet(x, y, cx, 12, 72, 154))
+        // Two lights, one above the other, parted by a transom.
+        if (cusped_lancet(x, y, cx, 12, 72, 109) || (y > 114 && y < 154 && std::abs(x - cx) < 6))
             return true;
     }
     return false;
