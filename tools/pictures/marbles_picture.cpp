@@ -13,11 +13,14 @@ const Vec3 WINDOW = normalize(Vec3{-0.6, 0.75, 0.5});
 // The room around the board: dim walls with one bright window of small panes.
 Vec3 room(const Vec3& d)
 {
-    Vec3 c = lerp(rgb(60, 40, 28), rgb(130, 100, 76), smoothstep(-0.2, 0.8, d.y));
-    // Dark wooden panels with lighter mouldings around the room.
+    // Cream plaster above dark blue-green panelling, with lighter mouldings between the panels.
+    Vec3 c = lerp(rgb(150, 138, 116), rgb(190, 180, 160), smoothstep(0.3, 0.9, d.y));
     const double azimuth = std::atan2(d.x, d.z);
-    if (d.y < 0.35 && std::abs(std::sin(azimuth * 12)) > 0.93)
-        c = c * 1.6;
+    if (d.y < 0.3) {
+        c = lerp(rgb(18, 30, 34), rgb(36, 56, 60), smoothstep(-0.6, 0.3, d.y));
+        if (std::abs(std::sin(azimuth * 12)) > 0.93 || std::abs(d.y - 0.27) < 0.02)
+            c = rgb(120, 100, 60);
+    }
     const Vec3 right = normalize(cross(Vec3{0, 1, 0}, WINDOW));
     const Vec3 up = cross(WINDOW, right);
     const double along = dot(d, WINDOW);
@@ -113,9 +116,9 @@ archive::Picture marbles_picture(int samples)
     const int chrome_id = scene.add_material(chrome);
 
     Material gold = chrome;
-    gold.colour = rgb(255, 190, 80);
-    gold.reflect = 0.0;
-    gold.pattern = [](const Vec3&, Surface& s) { s.reflect = 0.75; s.colour = rgb(120, 70, 10); };
+    gold.colour = rgb(255, 196, 90);
+    gold.reflect = 0.8;
+    gold.metallic = true;
     const int gold_id = scene.add_material(gold);
 
     Material glass;

@@ -249,7 +249,8 @@ struct Tracer {
                 mirror = mirror + (1 - mirror) * 0.5 * std::pow(1 - cos_i, 5);
             colour += local * (1 - mirror);
             if (mirror > 0 && depth < scene.max_depth && weight * mirror > 0.01)
-                colour += trace(Ray{lift, reflect(ray.direction, facing)}, depth + 1, weight * mirror) * mirror;
+                colour += trace(Ray{lift, reflect(ray.direction, facing)}, depth + 1, weight * mirror) *
+                          (m.metallic ? s.colour * mirror : Vec3{mirror, mirror, mirror});
         }
         if (hit.inside)
             colour = colour * exp3(m.absorb * -hit.t);

@@ -27,6 +27,7 @@ struct Material {
     double specular = 0;    // strength of the light's highlight
     double shininess = 60;
     double reflect = 0;     // mirror share of an opaque surface
+    bool metallic = false;  // the mirror image takes the surface colour (gold, brass)
     double transmit = 0;    // share of light that passes into a glass body
     double ior = 1.5;
     Vec3 absorb{};          // absorption per unit of length inside the body (tints thick glass)
