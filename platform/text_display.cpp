@@ -52,8 +52,8 @@ const std::array<std::uint8_t, 768> DEFAULT_TEXT_PALETTE = make_text_palette();
 void render_text_display(const VgaState& state, std::span<std::uint32_t> pixels) {
     std::array<std::uint8_t, 768> dac = state.dac_at_frame_start;
     std::array<std::uint32_t, 16> colours{};
-    auto update_colours = [&] {
-        for (int c = 0; c < 16; ++c) colours[static_cast<std::size_t>(c)] = widen(&dac[3u * (state.attribute_palette[static_cast<std::size_t>(c)] & 0x3F)]);
+    auto update_colours = [&] {  // the 16 text colours through the attribute palette to the DAC
+        for (std::size_t c = 0; c < colours.size(); ++c) colours[c] = widen(&dac[3u * (state.attribute_palette[c] & 0x3F)]);
     };
     update_colours();
 
