@@ -15,7 +15,8 @@ const Vec3 EYE{-0.4, 1.25, -6.5};
 // The mountains around the lake: a height field that rises beyond the far shore.
 double terrain_height(double x, double z)
 {
-    const double r = std::hypot(x, z);
+    // Distance from the middle of the lake, with bays and headlands along the shore.
+    const double r = std::hypot(x, z) + 12 * fbm3(Vec3{x * 0.025, 7.5, z * 0.025}, 3);
     const double rise = smoothstep(60, 100, r);
     if (rise <= 0)
         return -1;
@@ -34,7 +35,12 @@ Vec3 terrain_colour(const Vec3& p, double distance)
     const double grain = fbm3(p * 0.4, 4);
     Vec3 albedo = lerp(rgb(52, 48, 50), rgb(120, 108, 96), 0.5 + 0.5 * grain);
     const double forest = 1 - smoothstep(6, 12, h + grain * 4);
-    albedo = lerp(albedo, lerp(rgb(14, 40, 20), rgb(34, 66, 28), 0.5 + 0.5 * grain), forest * smoothstep(0.35, 0.7, n.y));
+    // Forest: crowns of single trees, lit on top, dark between them.
+    const double crowns = fbm3(Vec3{p.x * 1.7, p.y * 2.5, p.z * 1.7}, 3);
+    const Vec3 trees = lerp(rgb(8, 26, 14), rgb(52, 86, 36), smoothstep(-0.35, 0.45, crowns));
+    albedo = lerp(albedo, trees, forest * smoothstep(0.35, 0.7, n.y));
+    // A pale beach of stones along the water's edge.
+    albedo = lerp(albedo, rgb(120, 112, 96), 1 - smoothstep(0.1, 0.4, h + grain * 0.3));
     const double snow = smoothstep(17, 22, h + grain * 5) * smoothstep(0.45, 0.75, n.y);
     albedo = lerp(albedo, rgb(240, 244, 250), snow);
     Vec3 c = albedo * (rgb(255, 244, 220) * (2.3 * sun) + rgb(90, 110, 150) * (0.2 + 0.25 * n.y));
@@ -42,7 +48,7 @@ Vec3 terrain_colour(const Vec3& p, double distance)
     return lerp(c, MORNING.horizon * 0.92 + MORNING.middle * 0.08, 1 - std::exp(-distance * 0.0014));
 }
 
-Vec3 march_terrain(const Vec3& d, bool& hit)
+Vec3 march_terrain(const Vec3& d, bool& hit, double& distance)
 {
     hit = false;
     double t = 55, previous = t;
@@ -58,6 +64,7 @@ Vec3 march_terrain(const Vec3& d, bool& hit)
                 (q.y < terrain_height(q.x, q.z) ? hi : lo) = mid;
             }
             hit = true;
+            distance = hi;
             return terrain_colour(EYE + d * hi, hi);
         }
         previous = t;
@@ -72,7 +79,8 @@ constexpr int PANORAMA_WIDTH = 1536, PANORAMA_HEIGHT = 170;
 constexpr double PANORAMA_LOW = -0.03, PANORAMA_HIGH = 0.31;
 struct PanoramaTexel {
     Vec3 colour;
-    float cover;  // 1 where the mountains are, 0 where the sky shows
+    float cover;     // 1 where the mountains are, 0 where the sky shows
+    float distance;  // from the shore where the viewer stands
 };
 std::vector<PanoramaTexel> panorama;
 
@@ -85,8 +93,10 @@ void build_panorama()
             const double a = 2 * 3.14159265358979 * col / PANORAMA_WIDTH;
             const double flat = std::sqrt(1 - y * y);
             bool hit;
-            const Vec3 c = march_terrain({std::sin(a) * flat, y, std::cos(a) * flat}, hit);
-            panorama[static_cast<std::size_t>(row * PANORAMA_WIDTH + col)] = {c, hit ? 1.f : 0.f};
+            double distance = 1e9;
+            const Vec3 c = march_terrain({std::sin(a) * flat, y, std::cos(a) * flat}, hit, distance);
+            panorama[static_cast<std::size_t>(row * PANORAMA_WIDTH + col)] = {c, hit ? 1.f : 0.f,
+                                                                              static_cast<float>(distance)};
         }
     });
 }
@@ -96,27 +106,34 @@ Vec3 morning_sky(const Vec3& d)
     Vec3 c = sky_gradient(MORNING, d);
     const double cover = cloud_cover(d, 1.0, 0.35, 11.0);
     c = lerp(c, rgb(250, 248, 240), cover * 0.85);
-    c += sun_light(d, SUN, 0.03, rgb(255, 240, 210), 0.5);
+    return c + sun_light(d, SUN, 0.03, rgb(255, 240, 210), 0.5);
+}
+
+// Bilinear look-up of the mountain panorama.
+double mountains(const Vec3& d, Vec3& colour, double& distance)
+{
     if (d.y <= PANORAMA_LOW || d.y >= PANORAMA_HIGH)
-        return c;
-    // Bilinear look-up of the mountain panorama, blended over the sky by its cover.
+        return 0;
     const double fx = (std::atan2(d.x, d.z) / (2 * 3.14159265358979) + 1) * PANORAMA_WIDTH;
     const double fy = (d.y - PANORAMA_LOW) / (PANORAMA_HIGH - PANORAMA_LOW) * (PANORAMA_HEIGHT - 1);
     const int x0 = static_cast<int>(std::floor(fx)), y0 = std::min(static_cast<int>(fy), PANORAMA_HEIGHT - 2);
     const double tx = fx - x0, ty = fy - y0;
-    Vec3 mountain;
-    double weight = 0;
+    Vec3 sum;
+    double weight = 0, far = 0;
     for (int j = 0; j < 2; ++j)
         for (int i = 0; i < 2; ++i) {
             const PanoramaTexel& t =
                 panorama[static_cast<std::size_t>((y0 + j) * PANORAMA_WIDTH + (x0 + i) % PANORAMA_WIDTH)];
             const double w = (i ? tx : 1 - tx) * (j ? ty : 1 - ty) * t.cover;
-            mountain += t.colour * w;
+            sum += t.colour * w;
+            far += t.distance * w;
             weight += w;
         }
     if (weight <= 0)
-        return c;
-    return lerp(c, mountain / weight, std::min(1.0, weight));
+        return 0;
+    colour = sum / weight;
+    distance = far / weight;
+    return std::min(1.0, weight);
 }
 
 double ripple_height(double x, double z) { return fbm3(Vec3{x * 0.9, 0, z * 2.6}, 3); }
@@ -125,7 +142,7 @@ void lake_water(const Vec3& p, Surface& s)
 {
     const double e = 0.02;
     const double h = ripple_height(p.x, p.z);
-    const double calm = 0.03 / (1 + 0.15 * length(p - EYE));  // far ripples blur into a smooth mirror
+    const double calm = 0.02 / (1 + 0.2 * length(p - EYE));  // far ripples blur into a smooth mirror
     const double dx = (ripple_height(p.x + e, p.z) - h) / e;
     const double dz = (ripple_height(p.x, p.z + e) - h) / e;
     s.normal = normalize(Vec3{-dx * calm, 1, -dz * calm});
@@ -162,6 +179,7 @@ archive::Picture lakeside_picture(int samples)
 {
     Scene scene;
     scene.sky = morning_sky;
+    scene.backdrop = mountains;
     scene.camera = {EYE, {0.4, 1.15, 0}, 44};
     scene.ambient_up = rgb(80, 100, 130);
     scene.ambient_down = rgb(40, 46, 30);
@@ -200,7 +218,7 @@ archive::Picture lakeside_picture(int samples)
     crystal.absorb = {0.7, 0.25, 0.05};
     const int crystal_id = scene.add_material(crystal);
 
-    scene.add(make_box({0, -1, 0}, {75, 1, 75}, 0, water_id));
+    scene.add(make_plane({0, 1, 0}, 0, water_id));
     // The shore: the top of a huge buried ball.
     scene.add(make_sphere({-1.5, -90, -8}, 90.32, ground_id));
     scene.add(make_box({0.9, 0.45, -2.6}, {0.42, 0.22, 0.42}, 0.5, stone_id));

@@ -202,8 +202,24 @@ struct Tracer {
     Vec3 trace(const Ray& ray, int depth, double weight) const
     {
         Hit hit;
-        if (!closest(ray, hit))
+        const bool found = closest(ray, hit);
+        if (scene.backdrop) {
+            Vec3 far_colour;
+            double distance = 0;
+            const double cover = scene.backdrop(ray.direction, far_colour, distance);
+            if (cover > 0 && distance < hit.t) {
+                if (cover >= 1)
+                    return far_colour;
+                return lerp(found ? shade(ray, hit, depth, weight) : scene.sky(ray.direction), far_colour, cover);
+            }
+        }
+        if (!found)
             return scene.sky(ray.direction);
+        return shade(ray, hit, depth, weight);
+    }
+
+    Vec3 shade(const Ray& ray, const Hit& hit, int depth, double weight) const
+    {
         const Material& m = scene.materials[static_cast<std::size_t>(hit.shape->material)];
         const Vec3 point = ray.origin + ray.direction * hit.t;
         Surface s{m.colour, hit.normal, m.reflect, m.specular};

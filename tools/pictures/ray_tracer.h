@@ -81,6 +81,9 @@ struct Scene {
     std::vector<Light> lights;
     Camera camera;
     std::function<Vec3(const Vec3& direction)> sky;
+    // Far scenery in front of the sky (mountains), looked up by direction: how much of the
+    // direction it covers (0..1), its colour and its distance. Nearer shapes hide it.
+    std::function<double(const Vec3& direction, Vec3& colour, double& distance)> backdrop;
     Vec3 ambient_up{0.1, 0.1, 0.12};
     Vec3 ambient_down{0.05, 0.05, 0.05};
     int shadow_samples = 8;
