@@ -31,7 +31,7 @@ std::string usage_text(Program program) {
         "  --shot-scale N       shots at 4:3, N times 320 x 240 (1: native size)\n"
         "  --trace FILE         write one line per frame: frame order row screen-crc dac-crc step\n"
         "  --record FILE        render the whole run into a video with sound, as fast as possible\n"
-        "                       (.mp4: H.264 and AAC; .mkv: lossless FFV1 and FLAC)\n";
+        "                       (.mp4: H.264 and AAC at 4:3; .mkv: lossless, native size, FLAC)\n";
     if (demo) text += "  --escape-at FRAME    hold Escape down from that frame on\n";
     text += "  --key-at FRAME       press and release a key at that frame (repeatable)\n";
     if (!demo)

@@ -62,8 +62,8 @@ bool succeeded(pid_t pid) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The 4:3 size a native picture is shown at: 320 x 200 as 1600 x 1200 (five by six), text modes
-// as 1440 x 1080 (two by 2.7).
+// The 4:3 size a native picture is scaled to with sharp pixels: 320 x 200 as 1600 x 1200 (five by
+// six), text modes as 1440 x 1080 (two by 2.7).
 std::pair<int, int> video_size(int width) { return width == 320 ? std::pair{1600, 1200} : std::pair{1440, 1080}; }
 
 // One single-threaded encoder per core gets the most frames through: the fastest x264 preset
@@ -188,17 +188,20 @@ void VideoRecorder::close_segment() {
                 wait_for_encoder(i);
                 break;
             }
-    const auto [out_width, out_height] = video_size(width_);
     std::vector<std::string> arguments = {
         "-nostdin", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgb24",
         "-video_size", std::to_string(width_) + "x" + std::to_string(height_), "-framerate", "70",
-        "-i", raw.string(), "-vf",
-        "scale=" + std::to_string(out_width) + ":" + std::to_string(out_height) + ":flags=neighbor",
-        "-threads", "1"};
-    if (lossless_)
-        arguments.insert(arguments.end(), {"-c:v", "libx264rgb", "-preset", "ultrafast", "-qp", "0"});
-    else
-        arguments.insert(arguments.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "18", "-pix_fmt", "yuv420p"});
+        "-i", raw.string(), "-threads", "1"};
+    if (lossless_) {
+        // Every pixel as it was, at the native size, shown at 4:3 through the pixel aspect.
+        arguments.insert(arguments.end(), {"-vf", width_ == 320 ? "setsar=6/5" : "setsar=20/27", "-c:v", "libx264rgb",
+                                           "-preset", "ultrafast", "-qp", "0"});
+    } else {
+        const auto [out_width, out_height] = video_size(width_);
+        arguments.insert(arguments.end(), {"-vf", "scale=" + std::to_string(out_width) + ":" + std::to_string(out_height) +
+                                                      ":flags=neighbor",
+                                           "-c:v", "libx264", "-preset", "ultrafast", "-crf", "18", "-pix_fmt", "yuv420p"});
+    }
     arguments.insert(arguments.end(), {"-y", encoded.string()});
     encoders_.push_back(spawn_ffmpeg(arguments));
 }

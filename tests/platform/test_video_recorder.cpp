@@ -73,9 +73,9 @@ TEST_F(VideoRecording, LosslessChoiceKeepsEveryPixel) {
     const std::string file = (folder_ / "run.mkv").string();
     record(file, 3);
     const std::string video = command_output(
-        "ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=codec_name,nb_read_frames -of csv=p=0 '" +
-        file + "'");
-    EXPECT_EQ(video, "h264,3\n");
+        "ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=codec_name,width,height,sample_aspect_ratio,"
+        "nb_read_frames -of csv=p=0 '" + file + "'");
+    EXPECT_EQ(video, "h264,320,200,6:5,3\n");
     // The picture decodes to exactly the colours shown: white (15) on black, nothing in between.
     const std::string colours = command_output("ffmpeg -v error -i '" + file +
                                                "' -frames:v 1 -f rawvideo -pix_fmt rgb24 - | od -An -v -tu1 | tr -s ' ' '\\n' | sort -u | tr '\\n' ' '");
