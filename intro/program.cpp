@@ -12,8 +12,25 @@
 
 #include <unistd.h>
 
+namespace {
+
+// A recording has no keyboard: unless a key is scheduled, one is pressed after ten seconds of the
+// dot swarm, so that the video goes on to the advert.
+constexpr std::uint32_t RECORDING_KEY_FRAME = 17 + 700;
+
+pc::MachineOptions machine_options(const pc::CommandLine& command_line) {
+    pc::MachineOptions options = command_line.machine;
+    if (!options.record_file.empty() && options.keys.empty()) {
+        options.keys.push_back({RECORDING_KEY_FRAME, 0x39, ' '});
+        options.keys.push_back({RECORDING_KEY_FRAME, 0xB9, 0});
+    }
+    return options;
+}
+
+}  // namespace
+
 int run_intro(const pc::CommandLine& command_line) {
-    pc::start_machine(command_line.machine);
+    pc::start_machine(machine_options(command_line));
     show_start_up_screen(command_line.screen_file, command_line.lines);
     pc::start_text_runtime();
     pc::set_trace_label([] { return pc::TraceLabel{0, 0, intro_step()}; });

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Makes the README's screenshots from the programs' own --shot: one frame of each scene of the
+# demo (found through a --trace run) and of the intro, into docs/screenshots/.
+# Run after a build: scripts/screenshots.sh [BUILD_DIR]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+bin=$(cd "${1:-$here/build}/bin" && pwd)
+out=$here/docs/screenshots
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$out"
+rm -f "$out"/*.png
+
+# Where each step of the timeline begins, then a frame well inside each scene worth showing.
+(cd "$bin" && printf 227 | ./demo --headless --trace "$work/trace.txt" > /dev/null)
+declare -A start
+while read -r frame step; do start[$step]=$frame; done < <(awk '$6 != last { print $1, $6; last = $6 }' "$work/trace.txt")
+
+shots=()
+add_shot() {  # name step frames-into-the-step
+    shots+=(--shot "$((start[$2] + $3)):$out/$1.png")
+}
+add_shot 01-title picture_0 40
+add_shot 02-lake picture_1 200
+add_shot 03-towers picture_2 200
+add_shot 04-credits plasma_credits_2 600
+add_shot 05-tunnel texture_tunnel 1200
+add_shot 06-dissolve dissolve_clear 150
+add_shot 07-lens bouncing_lens 500
+# The whole name, upright, on a frame without the inverted flash (rows 2, 6, 10, ...).
+logo=$(awk -v from=$((start[dot_logo] + 420)) '$1 >= from && $3 % 4 != 2 { print $1; exit }' "$work/trace.txt")
+shots+=(--shot "$logo:$out/08-dot-logo.png")
+add_shot 09-rotozoom rotozoom 800
+add_shot 10-greetings greetings 130
+add_shot 11-closing final_hold 100
+(cd "$bin" && printf 227 | ./demo --headless --shot-scale 2 "${shots[@]}" > /dev/null)
+
+# The intro: the squeezed console, the dot swarm, the advert fading in.
+(cd "$bin" && ./intro --headless --key-at 400 --shot-scale 2 --shot "8:$out/12-intro-collapse.png" \
+    --shot "300:$out/13-intro-swarm.png" --shot "450:$out/14-intro-advert.png" > /dev/null)
+ls "$out"
