@@ -15,7 +15,7 @@
 int main(int argc, char** argv)
 {
     std::string archive_path, png_folder;
-    int samples = 3, only = -1;
+    int samples = 4, only = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--png" && i + 1 < argc)

@@ -3,7 +3,7 @@
 
 #include "archive_writer.h"
 
-// samples: rays per pixel along each axis (3 for the archive, less for quick looks).
+// samples: rays per pixel along each axis (4 for the archive, less for quick looks).
 archive::Picture title_picture(int samples);      // record 0: the title over glass and light
 archive::Picture lakeside_picture(int samples);   // record 1: a lake and mountains seen in glass
 archive::Picture towers_picture(int samples);     // record 2: glass towers on a night sea

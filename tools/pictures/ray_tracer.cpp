@@ -193,7 +193,7 @@ struct Tracer {
             total += s.colour * light.colour * received * (lambert * diffuse_share);
             if (s.specular > 0 && lambert > 0) {
                 const Vec3 h = normalize(l - view);
-                total += light.colour * received * (s.specular * std::pow(std::max(0.0, dot(s.normal, h)), 60.0));
+                total += light.colour * received * (s.specular * std::pow(std::max(0.0, dot(s.normal, h)), s.shininess));
             }
         }
         return total;
@@ -222,7 +222,7 @@ struct Tracer {
     {
         const Material& m = scene.materials[static_cast<std::size_t>(hit.shape->material)];
         const Vec3 point = ray.origin + ray.direction * hit.t;
-        Surface s{m.colour, hit.normal, m.reflect, m.specular};
+        Surface s{m.colour, hit.normal, m.reflect, m.specular, m.shininess};
         if (m.pattern)
             m.pattern(point, s);
         const Vec3 facing = hit.inside ? -s.normal : s.normal;
@@ -241,9 +241,11 @@ struct Tracer {
             else
                 refracted = normalize(ray.direction * eta + facing * (eta * cos_i - std::sqrt(k)));
             Vec3 glass;
+            // Branches that can add little to the pixel are left out.
             if (depth < scene.max_depth) {
-                glass += trace(Ray{lift, reflect(ray.direction, facing)}, depth + 1, weight * fresnel) * fresnel;
-                if (k >= 0)
+                if (weight * fresnel > 0.004)
+                    glass += trace(Ray{lift, reflect(ray.direction, facing)}, depth + 1, weight * fresnel) * fresnel;
+                if (k >= 0 && weight * (1 - fresnel) > 0.004)
                     glass += trace(Ray{point - facing * (EPSILON * 20), refracted}, depth + 1, weight * (1 - fresnel)) *
                              (1 - fresnel);
             }

@@ -20,6 +20,7 @@ struct Surface {
     Vec3 normal;
     double reflect = 0;
     double specular = 0;
+    double shininess = 60;
 };
 
 struct Material {
