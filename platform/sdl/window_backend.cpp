@@ -18,6 +18,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -46,6 +47,33 @@ std::string next_screenshot_name() {
     }
 }
 
+// True when OpenGL is drawn by the processor (Mesa's llvmpipe or softpipe, as under Xvfb or in
+// virtual machines): SDL's OpenGL renderer then costs a whole core at 70 Hz, ten times what its
+// software renderer costs. Asked of a hidden window, before the real one exists.
+bool opengl_draws_on_the_processor() {
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!probe) return false;
+    bool on_processor = false;
+    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+        using GetString = const unsigned char* (*)(unsigned);
+        constexpr unsigned GL_RENDERER_NAME = 0x1F01;
+        const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        const auto* name = get_string ? reinterpret_cast<const char*>(get_string(GL_RENDERER_NAME)) : nullptr;
+        on_processor = name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe"));
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(probe);
+    return on_processor;
+}
+
+// Unless the user named a renderer: SDL's software renderer on a plain window framebuffer where
+// OpenGL would be drawn by the processor anyway.
+void choose_renderer() {
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !opengl_draws_on_the_processor()) return;
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 class WindowBackend final : public Backend {
 public:
     explicit WindowBackend(const MachineOptions& options) : options_(options) {
@@ -63,6 +91,7 @@ public:
     }
 
     void open_display() override {
+        choose_renderer();
         const int scale = options_.scale > 0 ? options_.scale : desktop_scale();
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
