@@ -19,7 +19,7 @@ extern char** environ;
 namespace pc {
 namespace {
 
-constexpr std::uint32_t SEGMENT_FRAMES = 350;  // five seconds a segment
+constexpr std::uint32_t SEGMENT_FRAMES = 175;  // two and a half seconds a segment
 
 bool ffmpeg_installed() {
     const char* path = std::getenv("PATH");
@@ -62,9 +62,10 @@ bool succeeded(pid_t pid) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The 4:3 size a native picture is scaled to with sharp pixels: 320 x 200 as 1600 x 1200 (five by
-// six), text modes as 1440 x 1080 (two by 2.7).
-std::pair<int, int> video_size(int width) { return width == 320 ? std::pair{1600, 1200} : std::pair{1440, 1080}; }
+// Every picture is scaled to 1280 x 960 (4:3) with sharp pixels: mode 0x13 pixels four columns
+// wide and four or five rows high. A larger size costs the encoders more than it shows.
+constexpr int VIDEO_WIDTH = 1280;
+constexpr int VIDEO_HEIGHT = 960;
 
 // One single-threaded encoder per core gets the most frames through: the fastest x264 preset
 // gains little from threads of its own.
@@ -197,10 +198,10 @@ void VideoRecorder::close_segment() {
         arguments.insert(arguments.end(), {"-vf", width_ == 320 ? "setsar=6/5" : "setsar=20/27", "-c:v", "libx264rgb",
                                            "-preset", "ultrafast", "-qp", "0"});
     } else {
-        const auto [out_width, out_height] = video_size(width_);
-        arguments.insert(arguments.end(), {"-vf", "scale=" + std::to_string(out_width) + ":" + std::to_string(out_height) +
-                                                      ":flags=neighbor",
-                                           "-c:v", "libx264", "-preset", "ultrafast", "-crf", "18", "-pix_fmt", "yuv420p"});
+        arguments.insert(arguments.end(), {"-vf",
+                                           "scale=" + std::to_string(VIDEO_WIDTH) + ":" + std::to_string(VIDEO_HEIGHT) +
+                                               ":flags=neighbor",
+                                           "-c:v", "libx264", "-preset", "ultrafast", "-crf", "20", "-pix_fmt", "yuv420p"});
     }
     arguments.insert(arguments.end(), {"-y", encoded.string()});
     encoders_.push_back(spawn_ffmpeg(arguments));

@@ -1,6 +1,6 @@
 // Recording a whole run into a video file with its sound, through Debian's ffmpeg: frames are
 // written in segments that several encoders turn into video side by side, then joined with the
-// sound into the file, which appears only when it is complete. MP4 (H.264 scaled to 4:3 with
+// sound into the file, which appears only when it is complete. MP4 (H.264 at 1280 x 960 with
 // sharp pixels, AAC) by default; .mkv is lossless (RGB H.264 at the native size, FLAC).
 #pragma once
 

@@ -60,7 +60,7 @@ TEST_F(VideoRecording, HoldsEveryFrameAtSeventyPerSecondWithSoundAsLongAsThePict
     const std::string video = command_output(
         "ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames,r_frame_rate,width,height,codec_name "
         "-of csv=p=0 '" + file + "'");
-    EXPECT_EQ(video, "h264,1600,1200,70/1,100\n");
+    EXPECT_EQ(video, "h264,1280,960,70/1,100\n");
     const std::string sound = command_output(
         "ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,duration -of csv=p=0 '" + file + "'");
     ASSERT_EQ(sound.substr(0, 4), "aac,");

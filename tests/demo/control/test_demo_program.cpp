@@ -135,7 +135,7 @@ TEST_F(DemoProgram, WholeRunWithTheRealDataFiles) {
 TEST_F(DemoProgram, RecordingOfAShortRunHasEveryFrameAndItsSound) {
     if (std::system("command -v ffprobe >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
     for (const char* name : {"zub", "ix", "vorn"}) copy_data_file(name);
-    const Outcome outcome = run("227", "--record run.mp4 --escape-at 300 --trace trace.txt");
+    const Outcome outcome = run("227", "--record run.mp4 --escape-at 300 --trace trace.txt --shot 150:shot.png");
     EXPECT_EQ(outcome.exit_code, 0);
     EXPECT_EQ(outcome.output, PROMPTS + END_MESSAGE);
     // Escape at frame 300 ends the first picture's wait there: frames 0 to 300.
@@ -148,6 +148,21 @@ TEST_F(DemoProgram, RecordingOfAShortRunHasEveryFrameAndItsSound) {
     const std::string audio = probe("-select_streams a:0 -show_entries stream=codec_name,duration");
     ASSERT_EQ(audio.substr(0, 4), "aac,");
     EXPECT_NEAR(std::stod(audio.substr(4)), trace_lines / 70.0, 0.05);
+
+    // Frame 150 of the video, brought back to 320 x 200, is the shot of frame 150 but for the
+    // encoder's small losses.
+    const std::string extract = "cd '" + folder_.string() +
+                                "' && ffmpeg -v error -i run.mp4 -vf 'select=eq(n\\,150),scale=320:200:flags=neighbor' "
+                                "-frames:v 1 -f rawvideo -pix_fmt rgb24 video.rgb && ffmpeg -v error -i shot.png "
+                                "-f rawvideo -pix_fmt rgb24 shot.rgb";
+    ASSERT_EQ(std::system(extract.c_str()), 0);
+    const std::string video = read_file(folder_ / "video.rgb"), shot = read_file(folder_ / "shot.rgb");
+    ASSERT_EQ(video.size(), 320u * 200 * 3);
+    ASSERT_EQ(shot.size(), video.size());
+    double difference = 0;
+    for (std::size_t i = 0; i < shot.size(); ++i)
+        difference += std::abs(static_cast<unsigned char>(video[i]) - static_cast<unsigned char>(shot[i]));
+    EXPECT_LT(difference / static_cast<double>(shot.size()), 4.0);
 }
 
 }  // namespace
