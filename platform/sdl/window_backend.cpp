@@ -81,6 +81,8 @@ public:
         if (!options_.trace_file.empty()) {
             trace_.reset(std::fopen(options_.trace_file.c_str(), "w"));
             if (!trace_) throw std::runtime_error("cannot write the trace file " + options_.trace_file);
+            // Line by line, so that the trace of a run in real time can be followed as it grows.
+            std::setvbuf(trace_.get(), nullptr, _IOLBF, 0);
         }
     }
 

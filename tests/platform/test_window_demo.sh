@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The demo in a window on an X display (run it through with_xvfb.sh): the prompts answered from a
+# pipe, a 4:3 window, frames at 70 per second, and Escape held in the window ending the demo with
+# the end message in the terminal. Usage: test_window_demo.sh PATH/TO/demo [--any-rate]
+# (--any-rate: a sanitised build is too slow to hold 70 frames a second; the rate is only shown)
+set -u
+demo=$1
+any_rate=${2:-}
+command -v xdotool >/dev/null || { echo "xdotool is not installed: skipped"; exit 77; }
+[ -n "${DISPLAY:-}" ] || { echo "no X display: skipped"; exit 77; }
+fail() { echo "FAIL: $*"; [ -f "$work/out.txt" ] && cat -A "$work/out.txt" | tail -3; exit 1; }
+
+work=$(mktemp -d)
+trap 'exec 4>&- 2>/dev/null; kill "$program" 2>/dev/null; rm -rf "$work"' EXIT
+mkfifo "$work/keys"
+cd "$(dirname "$demo")" || exit 1
+"$demo" --trace "$work/trace.txt" <"$work/keys" >"$work/out.txt" 2>"$work/err.txt" &
+program=$!
+exec 4>"$work/keys"
+printf '225' >&4   # Gravis UltraSound, port 220h, IRQ 11
+
+window=$(timeout 20 xdotool search --sync --name '^Glasswander$' | head -n1)
+[ -n "$window" ] || fail "no window appeared"
+geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+read -r width height <<<"$geometry"
+[ $((width * 3)) -eq $((height * 4)) ] || fail "window of ${width}x${height} is not 4:3"
+
+# The window's trace is written line by line: count the frames shown over three seconds.
+sleep 1
+first=$(wc -l <"$work/trace.txt")
+start=$(date +%s.%N)
+sleep 3
+frames=$(($(wc -l <"$work/trace.txt") - first))
+seconds=$(echo "$(date +%s.%N) - $start" | bc -l)
+xdotool keydown --window "$window" Escape
+for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$program" 2>/dev/null && fail "Escape did not end the demo"
+wait "$program"
+status=$?
+[ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/err.txt")"
+
+end_message=$'Glasswander / Veltrix           (final version)               Made in 1996\r'
+[ "$(tail -n1 "$work/out.txt")" = "$end_message" ] || fail "the end message is not the last line"
+fps=$(echo "$frames / $seconds" | bc -l)
+echo "window ${width}x${height}, $frames frames in $(echo "$seconds" | cut -c1-5) s: $(echo "$fps" | cut -c1-5) per second"
+[ "$any_rate" = --any-rate ] || echo "$fps" | awk '{ exit !($1 > 66 && $1 < 72) }' ||
+    fail "frames at $fps per second, not 70"
+echo "ok"
