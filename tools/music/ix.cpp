@@ -1,7 +1,8 @@
 // "ix", the second piece in E minor: a driving build under the tunnel with accents every 16
 // rows, a calm half-time section for the dissolves and the lens, offbeat hats and bass under the
 // dot logo (its flashes fall on rows 2, 6, 10, ...), a broken beat under the rotozoom that empties
-// out as it fades, the anthem under the greetings and a held ending.
+// out as it fades, the anthem under the greetings (entered with a pickup at one row per display
+// frame) and a held ending.
 #include "tools/music/phrasing.h"
 #include "tools/music/songs.h"
 
@@ -119,11 +120,13 @@ const std::string ROTO_STRINGS = bars({
     "D-2 . . . . . . . B-1 . . . . . . .",
     "B-1 . . . . . . . E-2 . . . . . . .",
 });
+constexpr std::string_view THEME_TUNE_OPENING = "E-3 . . . B-2 . . . G-2 . A-2 . B-2 . . .";
+constexpr std::string_view THEME_TUNE_CLOSE = "F#3 . . . . . . . D-3 . . . A-2 . . .";
 const std::string THEME_TUNE = bars({
-    "E-3 . . . B-2 . . . G-2 . A-2 . B-2 . . .",
+    THEME_TUNE_OPENING,
     "C-3 . . . . . B-2 . A-2 . . . G-2 . . .",
     "B-2 . . . D-3 . . . G-3 . . . F#3 . E-3 .",
-    "F#3 . . . . . . . D-3 . . . A-2 . . .",
+    THEME_TUNE_CLOSE,
 });
 const std::string THEME_ANSWER = bars({
     "E-3 . . . B-2 . . . G-2 . A-2 . B-2 . E-3 .",
@@ -146,6 +149,10 @@ const std::string THEME_STRINGS = bars({
 
 constexpr std::uint8_t LEAD_VIBRATO = 0x33;
 
+// The piece's pace: six ticks a row at 125 beats per minute, a row of 0.12 s.
+constexpr std::uint8_t SPEED = 6;
+constexpr std::uint8_t BPM = 125;
+
 Pattern with_lead(Pattern p, const std::string& tune) {
     line(p, TOP, 0, LEAD, tune);
     sing(p, TOP, 4, LEAD_VIBRATO);
@@ -158,8 +165,8 @@ Pattern tunnel_start() {
     chords(p, HARMONY, 0, held({"Em", "D", "C", "D"}, BAR));
     drums(p, DRUMS, 0, grid({FLOOR_CRASH, FLOOR, FLOOR_CRASH, FLOOR}));
     arpeggio(p, TOP, 0, ARP, PROGRESSION_TUNNEL, "0232 3432 0232 3454", 12, 0x1C);
-    effect(p, 0, LOW, FX_SPEED, 6);
-    effect(p, 0, HARMONY, FX_SPEED, 125);
+    effect(p, 0, LOW, FX_SPEED, SPEED);
+    effect(p, 0, HARMONY, FX_SPEED, BPM);
     return p;
 }
 
@@ -275,7 +282,7 @@ Pattern fade_to_black() {
     return p;
 }
 
-// Orders 15 to 19: the anthem under the greetings, a new line every eight rows.
+// Orders 16 to 19: the anthem under the greetings, a new line every eight rows.
 Pattern theme(std::string_view first_bar, std::string_view last_bar, Instrument harmony, const std::string& tune) {
     Pattern p;
     drums(p, DRUMS, 0, grid({first_bar, THEME_BEAT, THEME_OPEN, last_bar}));
@@ -284,6 +291,46 @@ Pattern theme(std::string_view first_bar, std::string_view last_bar, Instrument 
     else if (harmony == ARP) arpeggio(p, HARMONY, 0, ARP, PROGRESSION_THEME, "0234 3204 2343 2054", 7, 0x1C);
     else chords(p, HARMONY, 0, held({"Em", "C", "G", "D"}, BAR));
     return with_lead(p, tune);
+}
+
+// The greetings' entrance: a pickup of one beat in which every row lasts one tick of 1/70 s,
+// the time of a display frame, so the music row changes on each of the scene's first frames.
+// Two bars of the anthem follow at its own pace.
+constexpr int ENTRANCE_ROWS = 32;
+constexpr std::uint8_t ENTRANCE_SPEED = 1;
+constexpr std::uint8_t ENTRANCE_BPM = 175;  // a tick of 2.5 / 175 s = 1/70 s
+
+// A snare roll swelling from 32nds to 64ths (at the anthem's pace) over a dominant pad that
+// swells by itself, and a rising B7 arpeggio that leads from D#3 into the tune's E-3; the bass
+// holds back until the crash.
+const std::string ENTRANCE_ROLL = bars({
+    "F-3:0A . . . F-3:0D . . . F-3:10 . . . F-3:13 . . .",
+    "F-3:16 . F-3:19 . F-3:1C . F-3:1F . F-3:22 . F-3:25 . F-3:28 . F-3:2B .",
+});
+const std::string ENTRANCE_RUN = bars({
+    "F#1:14 . . . A-1:16 . . . B-1:18 . . . D#2:1A . . .",
+    "F#2:1C . . . A-2:1E . . . B-2:20 . . . D#3:24 . . .",
+});
+
+// Order 15: the entrance, then the tune's opening bar and its closing bar over Em and D.
+Pattern anthem_entrance() {
+    Pattern p;
+    line(p, DRUMS, 0, SNARE, ENTRANCE_ROLL);
+    chords(p, HARMONY, 0, "B");
+    line(p, TOP, 0, ARP, ENTRANCE_RUN);
+
+    drums(p, DRUMS, ENTRANCE_ROWS, grid({"x.h. s.h. k.hk s.h.", THEME_OPEN}));
+    bass_line(p, LOW, ENTRANCE_ROWS, BASS, "Em D", DRIVE);
+    chords(p, HARMONY, ENTRANCE_ROWS, held({"Em", "D"}, BAR));
+    line(p, TOP, ENTRANCE_ROWS, LEAD, bars({THEME_TUNE_OPENING, THEME_TUNE_CLOSE}));
+    sing(p, TOP, 4, LEAD_VIBRATO);
+
+    // The pace goes into effect slots the parts leave free.
+    effect(p, 0, HARMONY, FX_SPEED, ENTRANCE_SPEED);
+    effect(p, 0, LOW, FX_SPEED, ENTRANCE_BPM);
+    effect(p, ENTRANCE_ROWS, DRUMS, FX_SPEED, SPEED);
+    effect(p, ENTRANCE_ROWS, LOW, FX_SPEED, BPM);
+    return p;
 }
 
 // Order 20: the ending under the closing text, one hit and the tonic chord dying away.
@@ -321,7 +368,7 @@ Song compose_ix() {
         rotozoom(false, ROTO_TUNE),                                   // 12
         rotozoom(true, ROTO_ANSWER),                                  // 13
         fade_to_black(),                                              // 14
-        theme("x.h. s.h. k.hk s.h.", THEME_OPEN, PAD_MINOR, THEME_TUNE),         // 15
+        anthem_entrance(),                                                       // 15
         theme(THEME_BEAT, "k.h. s.hk S.sS s.RR", PAD_MINOR, THEME_ANSWER),       // 16
         theme("x.o. s.o. k.ok s.o.", THEME_OPEN, STRINGS, THEME_TUNE),           // 17
         theme(THEME_OPEN, THEME_OPEN, ARP, THEME_ANSWER),                        // 18

@@ -24,20 +24,33 @@ struct ModuleCase {
     int restart;
     std::vector<int> waited;  // orders the show waits for, the last one included
     int hold_frames;          // frames the last waited order must keep playing
+    int entrance_order;       // the order opening with rows of one display frame, or -1
 };
 
 // zub: the credits end at order 12, then a 105-frame pause before the module change.
-// ix: the greetings end at order 20, then the closing fade (63 frames) and hold (210 frames).
+// ix: the greetings start at order 15 and end at order 20, then the closing fade (63 frames) and
+// hold (210 frames).
 const ModuleCase MODULES[] = {
-    {"zub", 13, 0, {2, 4, 6, 8, 10, 12}, 105},
-    {"ix", 21, 15, {4, 7, 9, 11, 12, 14, 15, 20}, 63 + 210},
+    {"zub", 13, 0, {2, 4, 6, 8, 10, 12}, 105, -1},
+    {"ix", 21, 15, {4, 7, 9, 11, 12, 14, 15, 20}, 63 + 210, 15},
 };
 
 void PrintTo(const ModuleCase& m, std::ostream* out) { *out << m.name; }
 
 constexpr int DISPLAY_HZ = 70;
 // At speed 6 and 125 beats per minute a row lasts 0.12 s, a 64-row pattern 7.68 s.
-constexpr double FRAMES_PER_ORDER = 64 * 0.12 * DISPLAY_HZ;
+constexpr double FRAMES_PER_ROW = 0.12 * DISPLAY_HZ;
+constexpr double FRAMES_PER_ORDER = 64 * FRAMES_PER_ROW;
+// An entrance plays its first 32 rows at one tick each at 175 beats per minute: 1/70 s a row.
+constexpr int ENTRANCE_ROWS = 32;
+constexpr double ENTRANCE_SAVING = ENTRANCE_ROWS * (FRAMES_PER_ROW - 1.0);
+
+// The display frame in which `order` starts: full patterns before it, less the time an entrance
+// before it saves.
+double start_frame(const ModuleCase& m, int order) {
+    const bool after_entrance = m.entrance_order >= 0 && order > m.entrance_order;
+    return order * FRAMES_PER_ORDER - (after_entrance ? ENTRANCE_SAVING : 0.0);
+}
 
 std::string path_of(const char* name) { return std::string(MODULE_DIR) + "/" + name; }
 
@@ -153,11 +166,11 @@ TEST_P(ModuleTest, ReachesTheWaitedOrdersOnTimeAndHoldsTheLast) {
             }
         }
         ASSERT_EQ(held, m.hold_frames) << "card " << card;
-        // Every pattern is a full 64 rows up to the last waited order, so order n starts after
-        // n patterns of 537.6 frames; it shows in the frame that holds its first tick.
+        // Every pattern is a full 64 rows up to the last waited order; an order shows in the
+        // frame that holds its first tick.
         for (int order : m.waited) {
             ASSERT_TRUE(first_frame.count(order)) << "order " << order;
-            EXPECT_NEAR(first_frame[order], order * FRAMES_PER_ORDER, 1.0) << "order " << order << ", card " << card;
+            EXPECT_NEAR(first_frame[order], start_frame(m, order), 1.0) << "order " << order << ", card " << card;
         }
     }
 }
@@ -223,6 +236,42 @@ TEST_P(ModuleTest, SamplesLoopAndEndWithoutClicks) {
         }
     }
     EXPECT_GE(used, 16);
+}
+
+// The greetings fade their title in by a step for every row change in their first 32 frames
+// and then draw a line whenever the row crosses a multiple of 8, until order 20.
+TEST(IxEntrance, ChangesRowEveryFrameThenGivesTheGreetingsAllTheirLines) {
+    const ModuleCase& ix = MODULES[1];
+    for (std::uint16_t card : CARDS) {
+        Listener listener(ix.name, card, true);
+        ASSERT_TRUE(listener.loaded());
+        MusicPosition at{};
+        while (at.order < ix.entrance_order) at = listener.frame();
+        // Whether the scene reads its first position in this frame or the next, each of its
+        // first 32 frames shows a new row.
+        std::vector<int> rows{at.row};
+        for (int frame = 1; frame <= ENTRANCE_ROWS; ++frame) rows.push_back(listener.frame().row);
+        for (int frame = 1; frame <= ENTRANCE_ROWS; ++frame)
+            EXPECT_EQ(rows[static_cast<std::size_t>(frame)], rows[static_cast<std::size_t>(frame - 1)] + 1)
+                << "frame " << frame << " of the entrance, card " << card;
+        // From row 32 on the anthem's pace, eight rows of 8.4 frames to row 40, and a greetings
+        // line at every eighth of a pattern until order 20; the first comes at once.
+        int steps = 1;
+        int eighth = ENTRANCE_ROWS / 8;
+        long frames = 0;
+        long to_row_40 = 0;
+        for (;;) {
+            const MusicPosition next = listener.frame();
+            ++frames;
+            if (next.order >= 20) break;
+            if (next.row / 8 == eighth) continue;
+            eighth = next.row / 8;
+            ++steps;
+            if (to_row_40 == 0) to_row_40 = frames;
+        }
+        EXPECT_NEAR(to_row_40, 8 * FRAMES_PER_ROW, 1.0) << "card " << card;
+        EXPECT_GE(steps, 35) << "card " << card;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, ModuleTest, testing::ValuesIn(MODULES),
