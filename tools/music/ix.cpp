@@ -301,8 +301,8 @@ constexpr std::uint8_t ENTRANCE_SPEED = 1;
 constexpr std::uint8_t ENTRANCE_BPM = 175;  // a tick of 2.5 / 175 s = 1/70 s
 
 // A snare roll swelling from 32nds to 64ths (at the anthem's pace) over a dominant pad that
-// swells by itself, and a rising B7 arpeggio that leads from D#3 into the tune's E-3; the bass
-// holds back until the crash.
+// swells by itself, and a rising B7 arpeggio that leads from D#3 into the tune's E-3; bass and
+// lead hold back until the crash.
 const std::string ENTRANCE_ROLL = bars({
     "F-3:0A . . . F-3:0D . . . F-3:10 . . . F-3:13 . . .",
     "F-3:16 . F-3:19 . F-3:1C . F-3:1F . F-3:22 . F-3:25 . F-3:28 . F-3:2B .",
@@ -317,7 +317,7 @@ Pattern anthem_entrance() {
     Pattern p;
     line(p, DRUMS, 0, SNARE, ENTRANCE_ROLL);
     chords(p, HARMONY, 0, "B");
-    line(p, TOP, 0, ARP, ENTRANCE_RUN);
+    line(p, LOW, 0, ARP, ENTRANCE_RUN);  // on the side of the pad, across from the roll
 
     drums(p, DRUMS, ENTRANCE_ROWS, grid({"x.h. s.h. k.hk s.h.", THEME_OPEN}));
     bass_line(p, LOW, ENTRANCE_ROWS, BASS, "Em D", DRIVE);
@@ -327,7 +327,7 @@ Pattern anthem_entrance() {
 
     // The pace goes into effect slots the parts leave free.
     effect(p, 0, HARMONY, FX_SPEED, ENTRANCE_SPEED);
-    effect(p, 0, LOW, FX_SPEED, ENTRANCE_BPM);
+    effect(p, 0, TOP, FX_SPEED, ENTRANCE_BPM);
     effect(p, ENTRANCE_ROWS, DRUMS, FX_SPEED, SPEED);
     effect(p, ENTRANCE_ROWS, LOW, FX_SPEED, BPM);
     return p;
