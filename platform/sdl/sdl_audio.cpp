@@ -22,8 +22,8 @@ Uint16 buffer_frames_for(int rate) {
 
 }  // namespace
 
-std::uint64_t estimate_frames_heard(std::uint64_t frames_fed, std::uint64_t buffer_frames, double seconds_since_callback,
-                                    int rate, std::uint64_t floor) {
+std::uint64_t estimate_frames_heard(std::uint64_t frames_fed, std::uint64_t buffer_frames,
+                                    double seconds_since_callback, int rate, std::uint64_t floor) {
     const double played = std::clamp(seconds_since_callback * rate, 0.0, static_cast<double>(buffer_frames));
     const std::uint64_t waiting = buffer_frames - static_cast<std::uint64_t>(std::llround(played));
     const std::uint64_t heard = frames_fed > waiting ? frames_fed - waiting : 0;

@@ -13,8 +13,8 @@ namespace pc {
 // What the listener hears: the frames fed up to the last callback, less the device's buffer
 // (still to be played at that moment), plus the frames played since; never more than was fed,
 // never less than `floor` (the last answer), so the count never goes back.
-std::uint64_t estimate_frames_heard(std::uint64_t frames_fed, std::uint64_t buffer_frames, double seconds_since_callback,
-                                    int rate, std::uint64_t floor);
+std::uint64_t estimate_frames_heard(std::uint64_t frames_fed, std::uint64_t buffer_frames,
+                                    double seconds_since_callback, int rate, std::uint64_t floor);
 
 class SdlAudio {
 public:

@@ -1,6 +1,6 @@
 // The SDL window backend: frames presented on a 70 Hz wall-clock grid at 4:3 (whole-number
-// prescale, then smooth scaling), window keys as set-1 scan codes, Alt+Enter full screen, F12 screenshots,
-// the close button as Escape held, and the SDL sound device.
+// prescale, then smooth scaling), window keys as set-1 scan codes, Alt+Enter full screen, F12
+// screenshots, the close button as Escape held, and the SDL sound device.
 #include "platform/backend.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
@@ -164,17 +164,19 @@ private:
         int output_width = 0, output_height = 0;
         SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
         const PictureRect rect = picture_rect(output_width, output_height);
-        clear_bars(rect, output_width, output_height);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         if (scale_picture(rect)) {
+            clear_bars(rect, output_width, output_height);
             const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
             SDL_RenderCopy(renderer_, picture_, nullptr, &target);
+        } else {
+            SDL_RenderClear(renderer_);
         }
         SDL_RenderFlush(renderer_);
     }
 
-    // Black where the picture does not reach (the whole output when there is no picture).
+    // Black where the picture does not reach: left and right, or above and below.
     void clear_bars(const PictureRect& rect, int output_width, int output_height) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         const SDL_Rect bars[2] = {
             rect.width < output_width ? SDL_Rect{0, 0, rect.x, output_height} : SDL_Rect{0, 0, output_width, rect.y},
             rect.width < output_width
@@ -218,7 +220,7 @@ private:
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) close_as_escape();
                 break;
-            case SDL_KEYDOWN: key_down(event.key.keysym); break;
+            case SDL_KEYDOWN: key_down(event.key.keysym, event.key.repeat != 0); break;
             case SDL_KEYUP: key_up(event.key.keysym); break;
             default: break;
             }
@@ -234,15 +236,16 @@ private:
 
     static bool is_enter(SDL_Scancode key) { return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER; }
 
-    void key_down(const SDL_Keysym& key) {
+    // Keys held down repeat, as a PC keyboard's do; the host's keys act once per press.
+    void key_down(const SDL_Keysym& key, bool repeat) {
         if (closed_) return;
         if (is_enter(key.scancode) && (key.mod & KMOD_ALT) != 0) {
             enter_held_by_host_ = true;
-            toggle_fullscreen();
+            if (!repeat) toggle_fullscreen();
             return;
         }
         if (key.scancode == SDL_SCANCODE_F12) {
-            save_png(next_screenshot_name());
+            if (!repeat) save_png(next_screenshot_name());
             return;
         }
         const PcKey pc = pc_key(key.scancode, key.mod);

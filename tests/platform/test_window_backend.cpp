@@ -38,9 +38,10 @@ protected:
         std::filesystem::remove_all(folder_);
     }
 
-    static void start(int scale) {
+    static void start(int scale, bool fullscreen = false) {
         pc::MachineOptions options;
         options.scale = scale;
+        options.fullscreen = fullscreen;
         pc::start_machine(options);
         pc::open_display();
         pc::set_video_mode(pc::MODE_GRAPHICS_320X200);
@@ -54,9 +55,10 @@ protected:
         return nullptr;
     }
 
-    static void push_key(Uint32 type, SDL_Scancode key, Uint16 modifiers = KMOD_NONE) {
+    static void push_key(Uint32 type, SDL_Scancode key, Uint16 modifiers = KMOD_NONE, bool repeat = false) {
         SDL_Event event{};
         event.type = type;
+        event.key.repeat = repeat ? 1 : 0;
         event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         event.key.keysym.scancode = key;
         event.key.keysym.sym = SDL_GetKeyFromScancode(key);
@@ -87,6 +89,12 @@ TEST_F(WindowBackend, OpensA4To3WindowAtTheChosenScale) {
     for (int i = 0; i < 3; ++i) pc::idle();
 }
 
+TEST_F(WindowBackend, OpensFullScreenWhenAsked) {
+    start(1, true);
+    EXPECT_NE(SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    pc::idle();
+}
+
 TEST_F(WindowBackend, KeysReachThePortAsSet1CodesAndTheHostKeysDoNot) {
     start(1);
     push_key(SDL_KEYDOWN, SDL_SCANCODE_A);
@@ -97,6 +105,7 @@ TEST_F(WindowBackend, KeysReachThePortAsSet1CodesAndTheHostKeysDoNot) {
 
     // Alt+Enter goes to full screen and back; neither Enter event reaches the program.
     push_key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT);
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT, true);  // held: toggles once
     EXPECT_EQ(port_after_refresh(), 0x9E);
     EXPECT_NE(SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
     push_key(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT);
@@ -105,8 +114,11 @@ TEST_F(WindowBackend, KeysReachThePortAsSet1CodesAndTheHostKeysDoNot) {
     push_key(SDL_KEYUP, SDL_SCANCODE_RETURN);
     EXPECT_EQ(port_after_refresh(), 0x9E);
     EXPECT_EQ(SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
-    // Enter alone is the program's.
+    // Enter alone is the program's, and so are the repeats of a key held down.
     push_key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+    EXPECT_EQ(port_after_refresh(), 0x1C);
+    push_key(SDL_KEYUP, SDL_SCANCODE_RETURN);
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_NONE, true);
     EXPECT_EQ(port_after_refresh(), 0x1C);
 }
 
@@ -119,8 +131,10 @@ TEST_F(WindowBackend, F12SavesTheNativeFrameAndNeverOverwrites) {
     push_key(SDL_KEYUP, SDL_SCANCODE_F12);
     EXPECT_EQ(port_after_refresh(), 0);
     push_key(SDL_KEYDOWN, SDL_SCANCODE_F12);
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_F12, KMOD_NONE, true);  // held: still one shot
     pc::idle();
 
+    EXPECT_FALSE(std::filesystem::exists("shot-0004.png"));
     std::ifstream earlier("shot-0001.png");
     std::string text;
     earlier >> text;

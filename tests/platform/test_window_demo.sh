@@ -42,7 +42,7 @@ status=$?
 end_message=$'Glasswander / Veltrix           (final version)               Made in 1996\r'
 [ "$(tail -n1 "$work/out.txt")" = "$end_message" ] || fail "the end message is not the last line"
 fps=$(echo "$frames / $seconds" | bc -l)
-echo "window ${width}x${height}, $frames frames in $(echo "$seconds" | cut -c1-5) s: $(echo "$fps" | cut -c1-5) per second"
+printf 'window %sx%s, %s frames in %.2f s: %.2f per second\n' "$width" "$height" "$frames" "$seconds" "$fps"
 [ "$any_rate" = --any-rate ] || echo "$fps" | awk '{ exit !($1 > 66 && $1 < 72) }' ||
     fail "frames at $fps per second, not 70"
 echo "ok"
