@@ -34,7 +34,17 @@ constexpr std::uint8_t ESCAPE_CHARACTER = 27;
 constexpr std::uint8_t RELEASE = 0x80;
 
 std::runtime_error no_display(const std::string& what) {
-    return std::runtime_error("no display: " + what + " (" + SDL_GetError() + "); use --record FILE or --headless");
+    return std::runtime_error("no display: " + what + "; use --record FILE or --headless");
+}
+
+std::string sdl_error() { return std::string(" (") + SDL_GetError() + ")"; }
+
+// Where no window system answers, SDL falls back on a video driver that shows nothing; only a
+// driver named on purpose (SDL_VIDEODRIVER) may do that.
+bool shows_nothing_unasked() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    return invisible && !SDL_GetHint(SDL_HINT_VIDEODRIVER);
 }
 
 // The first shot-NNNN.png in the current folder that does not exist yet.
@@ -77,7 +87,11 @@ void choose_renderer() {
 class WindowBackend final : public Backend {
 public:
     explicit WindowBackend(const MachineOptions& options) : options_(options) {
-        if (!start_sdl_subsystem(SDL_INIT_VIDEO)) throw no_display("cannot reach a window system");
+        if (!start_sdl_subsystem(SDL_INIT_VIDEO)) throw no_display("cannot reach a window system" + sdl_error());
+        if (shows_nothing_unasked()) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            throw no_display("no window system answers");
+        }
         if (!options_.trace_file.empty()) {
             trace_.reset(std::fopen(options_.trace_file.c_str(), "w"));
             if (!trace_) throw std::runtime_error("cannot write the trace file " + options_.trace_file);
@@ -99,12 +113,12 @@ public:
         if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale,
                                    240 * scale, flags);
-        if (!window_) throw no_display("cannot open a window");
+        if (!window_) throw no_display("cannot open a window" + sdl_error());
         // No vsync: the grid paces the refreshes (a display's own rate need not be 70 Hz).
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_) {
             close_display();
-            throw no_display("cannot draw in the window");
+            throw no_display("cannot draw in the window" + sdl_error());
         }
         if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
         grid_.start(RefreshGrid::Clock::now());
