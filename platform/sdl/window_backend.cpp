@@ -7,6 +7,7 @@
 #include "platform/machine_internal.h"
 #include "platform/pc.h"
 #include "platform/png_file.h"
+#include "platform/scaled_picture.h"
 #include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/refresh_grid.h"
 #include "platform/sdl/sdl_audio.h"
@@ -45,6 +46,18 @@ bool shows_nothing_unasked() {
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     return invisible && !SDL_GetHint(SDL_HINT_VIDEODRIVER);
+}
+
+// `file`, or when that exists already the first free file-1.png, file-2.png, ...
+std::string free_name(const std::string& file) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) return file;
+    const std::filesystem::path path(file);
+    for (int number = 1;; ++number) {
+        std::filesystem::path candidate = path;
+        candidate.replace_filename(path.stem().string() + "-" + std::to_string(number) + path.extension().string());
+        if (!std::filesystem::exists(candidate, error)) return candidate.string();
+    }
 }
 
 // The first shot-NNNN.png in the current folder that does not exist yet.
@@ -130,7 +143,7 @@ public:
         if (!window_) return;
         render_frame(state);
         for (const ScheduledShot& shot : options_.shots)
-            if (shot.frame == state.frames_shown) save_png(shot.file);
+            if (shot.frame == state.frames_shown) save_scheduled_shot(shot.file);
         if (trace_) write_trace_line(state);
         draw();
         std::this_thread::sleep_until(grid_.next_deadline(RefreshGrid::Clock::now()));
@@ -280,6 +293,21 @@ private:
         const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
+    }
+
+    // A --shot: as the headless bench writes it, native or at 4:3 with --shot-scale, never over an
+    // earlier file.
+    void save_scheduled_shot(const std::string& file) {
+        if (options_.shot_scale <= 1) {
+            save_png(free_name(file));
+            return;
+        }
+        const int width = 320 * options_.shot_scale, height = 240 * options_.shot_scale;
+        std::vector<std::uint32_t> scaled(static_cast<std::size_t>(width * height));
+        scale_nearest(frame_, native_size_.width, native_size_.height, scaled, width, height);
+        const std::string name = free_name(file);
+        if (!write_png(name, width, height, scaled))
+            std::fprintf(stderr, "cannot write the screenshot %s\n", name.c_str());
     }
 
     void save_png(const std::string& file) {

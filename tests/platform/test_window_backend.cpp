@@ -17,6 +17,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -69,6 +70,16 @@ protected:
     static std::uint8_t port_after_refresh() {
         pc::idle();
         return pc::in_port(pc::KEYBOARD_DATA_PORT);
+    }
+
+    // Width and height from a PNG file's header; (0, 0) when there is none.
+    static std::pair<int, int> png_size(const char* name) {
+        std::ifstream png(name, std::ios::binary);
+        unsigned char header[24] = {};
+        if (!png.read(reinterpret_cast<char*>(header), sizeof header)) return {0, 0};
+        const int width = header[16] << 24 | header[17] << 16 | header[18] << 8 | header[19];
+        const int height = header[20] << 24 | header[21] << 16 | header[22] << 8 | header[23];
+        return {width, height};
     }
 
     std::filesystem::path folder_;
@@ -139,16 +150,22 @@ TEST_F(WindowBackend, F12SavesTheNativeFrameAndNeverOverwrites) {
     std::string text;
     earlier >> text;
     EXPECT_EQ(text, "earlier");
-    for (const char* name : {"shot-0002.png", "shot-0003.png"}) {
-        ASSERT_TRUE(std::filesystem::exists(name)) << name;
-        std::ifstream png(name, std::ios::binary);
-        unsigned char header[24] = {};
-        png.read(reinterpret_cast<char*>(header), sizeof header);
-        const int width = header[16] << 24 | header[17] << 16 | header[18] << 8 | header[19];
-        const int height = header[20] << 24 | header[21] << 16 | header[22] << 8 | header[23];
-        EXPECT_EQ(width, 320) << name;
-        EXPECT_EQ(height, 200) << name;
-    }
+    for (const char* name : {"shot-0002.png", "shot-0003.png"})
+        EXPECT_EQ(png_size(name), std::make_pair(320, 200)) << name;
+}
+
+TEST_F(WindowBackend, ScheduledShotsAreWrittenAsHeadlessWritesThem) {
+    { std::ofstream("frame.png") << "earlier"; }
+    pc::MachineOptions options;
+    options.scale = 1;
+    options.shots = {{3, "frame.png"}, {4, "wide.png"}};
+    options.shot_scale = 2;
+    pc::start_machine(options);
+    pc::open_display();
+    pc::set_video_mode(pc::MODE_GRAPHICS_320X200);
+    while (pc::frame_number() < 6) pc::idle();
+    EXPECT_EQ(png_size("frame-1.png"), std::make_pair(640, 480));
+    EXPECT_EQ(png_size("wide.png"), std::make_pair(640, 480));
 }
 
 TEST_F(WindowBackend, TheCloseButtonHoldsEscapeDownForGood) {
