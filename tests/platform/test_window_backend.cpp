@@ -139,8 +139,9 @@ TEST_F(WindowBackend, TheWindowShowsTheDisplayFrameScaledTo4To3) {
     scaler.scale(native, expected.data(), rect.width);
 
     std::vector<std::uint32_t> shown(1600 * 960);
-    ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(window()), nullptr, SDL_PIXELFORMAT_XRGB8888, shown.data(), 1600 * 4),
-              0) << SDL_GetError();
+    SDL_Renderer* renderer = SDL_GetRenderer(window());
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_XRGB8888, shown.data(), 1600 * 4), 0)
+        << SDL_GetError();
     int wrong = 0;
     for (int y = 0; y < 960; ++y)
         for (int x = 0; x < 1600; ++x) {
