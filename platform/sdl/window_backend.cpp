@@ -99,12 +99,8 @@ void choose_renderer() {
 
 class WindowBackend final : public Backend {
 public:
+    // Nothing of the window yet: the text phase may play sound without any display.
     explicit WindowBackend(const MachineOptions& options) : options_(options) {
-        if (!start_sdl_subsystem(SDL_INIT_VIDEO)) throw no_display("cannot reach a window system" + sdl_error());
-        if (shows_nothing_unasked()) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            throw no_display("no window system answers");
-        }
         if (!options_.trace_file.empty()) {
             trace_.reset(std::fopen(options_.trace_file.c_str(), "w"));
             if (!trace_) throw std::runtime_error("cannot write the trace file " + options_.trace_file);
@@ -116,10 +112,15 @@ public:
     ~WindowBackend() override {
         audio_.close();
         close_display();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     void open_display() override {
+        if (!start_sdl_subsystem(SDL_INIT_VIDEO)) throw no_display("cannot reach a window system" + sdl_error());
+        video_started_ = true;
+        if (shows_nothing_unasked()) {
+            close_display();
+            throw no_display("no window system answers");
+        }
         choose_renderer();
         const int scale = options_.scale > 0 ? options_.scale : desktop_scale();
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -158,6 +159,8 @@ public:
         picture_ = nullptr;
         renderer_ = nullptr;
         window_ = nullptr;
+        if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        video_started_ = false;
     }
 
     bool open_audio(const AudioFormat& format, AudioSource source) override {
@@ -324,6 +327,7 @@ private:
 
     MachineOptions options_;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace_{nullptr, std::fclose};
+    bool video_started_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* picture_ = nullptr;
