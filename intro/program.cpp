@@ -20,6 +20,7 @@ constexpr std::uint32_t RECORDING_KEY_FRAME = 17 + 700;
 
 pc::MachineOptions machine_options(const pc::CommandLine& command_line) {
     pc::MachineOptions options = command_line.machine;
+    options.title = "Cobalt Reef";
     if (!options.record_file.empty() && options.keys.empty()) {
         options.keys.push_back({RECORDING_KEY_FRAME, 0x39, ' '});
         options.keys.push_back({RECORDING_KEY_FRAME, 0xB9, 0});

@@ -25,6 +25,7 @@ struct ScheduledKey {
 
 struct MachineOptions {
     BackendKind backend = BackendKind::window;
+    std::string title = "Glasswander";  // of the window
     int scale = 0;                     // window prescale; 0 picks one that fits the desktop
     bool fullscreen = false;
     std::vector<ScheduledShot> shots;

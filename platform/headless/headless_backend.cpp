@@ -2,16 +2,14 @@
 // the frame trace, and the sound rendered in lock-step, exactly 1/70 s per refresh.
 #include "platform/backend.h"
 #include "platform/display.h"
+#include "platform/frame_records.h"
 #include "platform/headless/video_recorder.h"
 #include "platform/keyboard.h"
 #include "platform/machine_internal.h"
-#include "platform/png_file.h"
-#include "platform/scaled_picture.h"
 
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <unistd.h>
@@ -22,17 +20,6 @@ namespace {
 
 constexpr int REFRESHES_PER_SECOND = 70;
 constexpr std::uint32_t PROGRESS_EVERY = 35;  // frames between two progress lines of a recording
-
-// A file name that names no existing file: FILE, else FILE-1, FILE-2, ... before the extension.
-std::string unused_name(const std::string& file) {
-    if (!std::filesystem::exists(file)) return file;
-    const std::filesystem::path path(file);
-    for (int n = 1;; ++n) {
-        std::filesystem::path candidate = path;
-        candidate.replace_filename(path.stem().string() + "-" + std::to_string(n) + path.extension().string());
-        if (!std::filesystem::exists(candidate)) return candidate.string();
-    }
-}
 
 class HeadlessBackend final : public Backend {
 public:
@@ -61,7 +48,7 @@ public:
         render_sound();
         for (const ScheduledShot& shot : options_.shots)
             if (shot.frame == frame) write_shot(state, shot.file);
-        if (trace_) write_trace_line(state, frame);
+        if (trace_) write_trace_line(trace_.get(), state);
         if (recorder_) record(state);
     }
 
@@ -98,28 +85,11 @@ private:
                      frames, current_trace_label().order, seconds > 0 ? shown / seconds : 0.0);
     }
 
-    // The frame as shown, at its native size or at 4:3 with --shot-scale; never over an earlier file.
     void write_shot(const VgaState& state, const std::string& file) {
         const DisplaySize size = display_size(state);
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width * size.height));
         render_display(state, pixels);
-        int width = size.width, height = size.height;
-        if (options_.shot_scale > 1) {
-            width = 320 * options_.shot_scale;
-            height = 240 * options_.shot_scale;
-            std::vector<std::uint32_t> scaled(static_cast<std::size_t>(width * height));
-            scale_nearest(pixels, size.width, size.height, scaled, width, height);
-            pixels.swap(scaled);
-        }
-        const std::string name = unused_name(file);
-        if (!write_png(name, width, height, pixels)) std::fprintf(stderr, "cannot write the screenshot %s\n", name.c_str());
-    }
-
-    void write_trace_line(const VgaState& state, std::uint32_t frame) {
-        const TraceLabel label = current_trace_label();
-        std::fprintf(trace_.get(), "%" PRIu32 " %u %u %08" PRIx32 " %08" PRIx32 " %.*s\n", frame, label.order, label.row,
-                     display_memory_crc(state), dac_crc(state), static_cast<int>(label.step.size()),
-                     label.step.data());
+        write_frame_shot(pixels, size, options_.shot_scale, file);
     }
 
     MachineOptions options_;

@@ -3,11 +3,11 @@
 // screenshots, the close button as Escape held, and the SDL sound device.
 #include "platform/backend.h"
 #include "platform/display.h"
+#include "platform/frame_records.h"
 #include "platform/keyboard.h"
 #include "platform/machine_internal.h"
 #include "platform/pc.h"
 #include "platform/png_file.h"
-#include "platform/scaled_picture.h"
 #include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/refresh_grid.h"
 #include "platform/sdl/sdl_audio.h"
@@ -17,7 +17,6 @@
 
 #include <SDL.h>
 
-#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,7 +29,6 @@
 namespace pc {
 namespace {
 
-constexpr const char* WINDOW_TITLE = "Glasswander";
 constexpr std::uint8_t ESCAPE_CHARACTER = 27;
 constexpr std::uint8_t RELEASE = 0x80;
 
@@ -46,18 +44,6 @@ bool shows_nothing_unasked() {
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     return invisible && !SDL_GetHint(SDL_HINT_VIDEODRIVER);
-}
-
-// `file`, or when that exists already the first free file-1.png, file-2.png, ...
-std::string free_name(const std::string& file) {
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) return file;
-    const std::filesystem::path path(file);
-    for (int number = 1;; ++number) {
-        std::filesystem::path candidate = path;
-        candidate.replace_filename(path.stem().string() + "-" + std::to_string(number) + path.extension().string());
-        if (!std::filesystem::exists(candidate, error)) return candidate.string();
-    }
 }
 
 // The first shot-NNNN.png in the current folder that does not exist yet.
@@ -125,7 +111,7 @@ public:
         const int scale = options_.scale > 0 ? options_.scale : desktop_scale();
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale,
+        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale,
                                    240 * scale, flags);
         if (!window_) throw no_display("cannot open a window" + sdl_error());
         // No vsync: the grid paces the refreshes (a display's own rate need not be 70 Hz).
@@ -145,7 +131,7 @@ public:
         render_frame(state);
         for (const ScheduledShot& shot : options_.shots)
             if (shot.frame == state.frames_shown) save_scheduled_shot(shot.file);
-        if (trace_) write_trace_line(state);
+        if (trace_) write_trace_line(trace_.get(), state);
         draw();
         std::this_thread::sleep_until(grid_.next_deadline(RefreshGrid::Clock::now()));
         SDL_RenderPresent(renderer_);
@@ -298,31 +284,14 @@ private:
         SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
     }
 
-    // A --shot: as the headless bench writes it, native or at 4:3 with --shot-scale, never over an
-    // earlier file.
+    // A --shot: as the headless bench writes it.
     void save_scheduled_shot(const std::string& file) {
-        if (options_.shot_scale <= 1) {
-            save_png(free_name(file));
-            return;
-        }
-        const int width = 320 * options_.shot_scale, height = 240 * options_.shot_scale;
-        std::vector<std::uint32_t> scaled(static_cast<std::size_t>(width * height));
-        scale_nearest(frame_, native_size_.width, native_size_.height, scaled, width, height);
-        const std::string name = free_name(file);
-        if (!write_png(name, width, height, scaled))
-            std::fprintf(stderr, "cannot write the screenshot %s\n", name.c_str());
+        if (!frame_.empty()) write_frame_shot(frame_, native_size_, options_.shot_scale, file);
     }
 
     void save_png(const std::string& file) {
         if (frame_.empty() || !write_png(file, native_size_.width, native_size_.height, frame_))
             std::fprintf(stderr, "cannot write the screenshot %s\n", file.c_str());
-    }
-
-    void write_trace_line(const VgaState& state) {
-        const TraceLabel label = current_trace_label();
-        std::fprintf(trace_.get(), "%" PRIu32 " %u %u %08" PRIx32 " %08" PRIx32 " %.*s\n", state.frames_shown,
-                     label.order, label.row, display_memory_crc(state), dac_crc(state),
-                     static_cast<int>(label.step.size()), label.step.data());
     }
 
     MachineOptions options_;
