@@ -3,15 +3,13 @@
 // dot logo (its flashes fall on rows 2, 6, 10, ...), a broken beat under the rotozoom that empties
 // out as it fades, the anthem under the greetings (entered with a pickup at one row per display
 // frame) and a held ending.
+#include <utility>
+#include <vector>
+
 #include "tools/music/phrasing.h"
 #include "tools/music/songs.h"
 
 namespace {
-
-constexpr int DRUMS = 0;
-constexpr int LOW = 1;
-constexpr int HARMONY = 2;
-constexpr int TOP = 3;
 
 constexpr std::string_view PROGRESSION_TUNNEL = "Em D C D";    // i VII VI VII
 constexpr std::string_view PROGRESSION_LENS = "Am Em C B";     // iv i VI V
@@ -27,6 +25,7 @@ constexpr std::string_view DRIVE_CRASH = "x.h. c.h. k.h. c.hh";
 constexpr std::string_view HALF = "k.h. ..h. s.h. ..hk";
 constexpr std::string_view LOGO_BEAT = "k.o. k.o. k.o. k.o.";
 constexpr std::string_view LOGO_CLAPS = "k.o. c.o. k.o. c.o.";
+constexpr std::string_view LOGO_CRASH = "x.o. c.o. k.o. c.o.";
 constexpr std::string_view BROKEN = "k.hk s.h. .hk. s.ho";
 constexpr std::string_view THEME_BEAT = "k.h. s.h. k.hk s.h.";
 constexpr std::string_view THEME_OPEN = "k.o. s.o. k.ok s.o.";
@@ -35,10 +34,8 @@ constexpr std::string_view ROLL = "k.s. k.s. s.ss RRRR";
 constexpr std::string_view ROLLING = "r.r. r.rr r.r. r.ro";
 constexpr std::string_view OFFBEAT = "..r^ ..r^ ..o^ ..r^";
 constexpr std::string_view OFFBEAT_LONG = "..r. .^r. .^o. .^r.";
-constexpr std::string_view DRIVE = "r.rr ..r. o.rr ..f.";
 constexpr std::string_view SLOW = "r... .... r... .o..";
 constexpr std::string_view SYNCOPATED = "r..r ..r. .r.. r.o.";
-constexpr std::string_view WHOLE = "r... .... .... ....";
 
 const std::string TUNNEL_TUNE = bars({
     "B-2 . . . . . . . G-2 . . . E-2 . G-2 .",
@@ -147,17 +144,9 @@ const std::string THEME_STRINGS = bars({
     "A-2 . . . . . . . F#2 . . . . . . .",
 });
 
-constexpr std::uint8_t LEAD_VIBRATO = 0x33;
-
 // The piece's pace: six ticks a row at 125 beats per minute, a row of 0.12 s.
 constexpr std::uint8_t SPEED = 6;
 constexpr std::uint8_t BPM = 125;
-
-Pattern with_lead(Pattern p, const std::string& tune) {
-    line(p, TOP, 0, LEAD, tune);
-    sing(p, TOP, 4, LEAD_VIBRATO);
-    return p;
-}
 
 // Order 0: the tunnel starts (under the volume ramp) with a pad swell, kick and a racing arpeggio.
 Pattern tunnel_start() {
@@ -237,23 +226,15 @@ Pattern logo_tune() {
     return with_lead(p, LOGO_TUNE);
 }
 
-// Orders 9 and 10: the logo turns; claps on the backbeat, a crash at each start.
-Pattern logo_turning(bool strings, const std::string& tune) {
+// Orders 9 to 11: the logo turns, claps on the backbeat, a crash at each start; then it slides
+// off to falling steps with a roll into the rotozoom.
+Pattern logo_turning(std::string_view first_bar, std::string_view last_bar, bool strings, const std::string& tune) {
     Pattern p;
-    drums(p, DRUMS, 0, grid({"x.o. c.o. k.o. c.o.", LOGO_CLAPS, LOGO_CLAPS, LOGO_CLAPS}));
+    drums(p, DRUMS, 0, grid({first_bar, LOGO_CLAPS, LOGO_CLAPS, last_bar}));
     bass_line(p, LOW, 0, BASS, PROGRESSION_LOGO, OFFBEAT_LONG);
     if (strings) line(p, HARMONY, 0, STRINGS, LOGO_STRINGS);
     else arpeggio(p, HARMONY, 0, ARP, PROGRESSION_LOGO, "0232 0232 0232 0432", 7, 0x1C);
     return with_lead(p, tune);
-}
-
-// Order 11: the logo slides off to falling steps; a roll into the rotozoom.
-Pattern logo_slide() {
-    Pattern p;
-    drums(p, DRUMS, 0, grid({LOGO_CLAPS, LOGO_CLAPS, LOGO_CLAPS, ROLL}));
-    bass_line(p, LOW, 0, BASS, PROGRESSION_LOGO, OFFBEAT_LONG);
-    arpeggio(p, HARMONY, 0, ARP, PROGRESSION_LOGO, "0232 0232 0232 0432", 7, 0x1C);
-    return with_lead(p, SLIDE_TUNE);
 }
 
 // Orders 12 and 13: a broken beat under the turning window.
@@ -350,33 +331,29 @@ Pattern ending() {
 }  // namespace
 
 Song compose_ix() {
-    Song song;
-    song.title = "glasswander: ix";
-    song.patterns = {
-        tunnel_start(),                                               // 0
-        tunnel_bass(),                                                // 1
-        tunnel_tune(),                                                // 2
-        tunnel_answer(),                                              // 3
-        dissolve(),                                                   // 4
-        lens(false, HALF, LENS_TUNE),                                 // 5
-        lens(true, "k.h. s.h. s.ss RRRR", LENS_ANSWER),               // 6
-        logo_writing(),                                               // 7
-        logo_tune(),                                                  // 8
-        logo_turning(false, LOGO_ANSWER),                             // 9
-        logo_turning(true, LOGO_TUNE),                                // 10
-        logo_slide(),                                                 // 11
-        rotozoom(false, ROTO_TUNE),                                   // 12
-        rotozoom(true, ROTO_ANSWER),                                  // 13
-        fade_to_black(),                                              // 14
-        anthem_entrance(),                                                       // 15
-        theme(THEME_BEAT, "k.h. s.hk S.sS s.RR", PAD_MINOR, THEME_ANSWER),       // 16
-        theme("x.o. s.o. k.ok s.o.", THEME_OPEN, STRINGS, THEME_TUNE),           // 17
-        theme(THEME_OPEN, THEME_OPEN, ARP, THEME_ANSWER),                        // 18
-        theme("x.o. s.o. k.ok s.o.", ROLL, STRINGS, THEME_RISE),                 // 19
-        ending(),                                                     // 20
+    std::vector<Pattern> patterns = {
+        tunnel_start(),                                                     // 0
+        tunnel_bass(),                                                      // 1
+        tunnel_tune(),                                                      // 2
+        tunnel_answer(),                                                    // 3
+        dissolve(),                                                         // 4
+        lens(false, HALF, LENS_TUNE),                                       // 5
+        lens(true, "k.h. s.h. s.ss RRRR", LENS_ANSWER),                     // 6
+        logo_writing(),                                                     // 7
+        logo_tune(),                                                        // 8
+        logo_turning(LOGO_CRASH, LOGO_CLAPS, false, LOGO_ANSWER),           // 9
+        logo_turning(LOGO_CRASH, LOGO_CLAPS, true, LOGO_TUNE),              // 10
+        logo_turning(LOGO_CLAPS, ROLL, false, SLIDE_TUNE),                  // 11
+        rotozoom(false, ROTO_TUNE),                                         // 12
+        rotozoom(true, ROTO_ANSWER),                                        // 13
+        fade_to_black(),                                                    // 14
+        anthem_entrance(),                                                  // 15
+        theme(THEME_BEAT, "k.h. s.hk S.sS s.RR", PAD_MINOR, THEME_ANSWER),  // 16
+        theme("x.o. s.o. k.ok s.o.", THEME_OPEN, STRINGS, THEME_TUNE),      // 17
+        theme(THEME_OPEN, THEME_OPEN, ARP, THEME_ANSWER),                   // 18
+        theme("x.o. s.o. k.ok s.o.", ROLL, STRINGS, THEME_RISE),            // 19
+        ending(),                                                           // 20
     };
-    for (std::uint8_t i = 0; i < song.patterns.size(); ++i) song.orders.push_back(i);
     // After the ending the piece goes on with the anthem rather than the tunnel's build-up.
-    song.restart = 15;
-    return song;
+    return song_in_order("glasswander: ix", std::move(patterns), 15);
 }

@@ -2,6 +2,7 @@
 #include "tools/music/phrasing.h"
 
 #include <stdexcept>
+#include <utility>
 
 std::string held(std::initializer_list<std::string_view> names, int length) {
     std::string tokens;
@@ -68,4 +69,19 @@ void sing(Pattern& pattern, int channel, int delay, std::uint8_t param) {
             cell.param = param;
         }
     }
+}
+
+Pattern with_lead(Pattern pattern, std::string_view tune) {
+    line(pattern, TOP, 0, LEAD, tune);
+    sing(pattern, TOP, 4, LEAD_VIBRATO);
+    return pattern;
+}
+
+Song song_in_order(std::string title, std::vector<Pattern> patterns, std::uint8_t restart) {
+    Song song;
+    song.title = std::move(title);
+    song.patterns = std::move(patterns);
+    for (std::uint8_t i = 0; i < song.patterns.size(); ++i) song.orders.push_back(i);
+    song.restart = restart;
+    return song;
 }

@@ -1,11 +1,28 @@
-// Small helpers both pieces use to write their parts: held chords, fades and vibrato on held notes.
+// Small helpers both pieces use to write their parts: held chords, fades, vibrato on held notes,
+// the singing lead and the song's order list.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/music/score.h"
+
+// Channel roles both pieces keep: drums (or a sound effect), bass, harmony (pad, strings, broken
+// chords), melody.
+inline constexpr int DRUMS = 0;
+inline constexpr int LOW = 1;
+inline constexpr int HARMONY = 2;
+inline constexpr int TOP = 3;
+
+// Bass rhythms both pieces use (as in `bass_line`): a driving eighth figure, one note a bar.
+inline constexpr std::string_view DRIVE = "r.rr ..r. o.rr ..f.";
+inline constexpr std::string_view WHOLE = "r... .... .... ....";
+
+// The vibrato of the lead's long notes.
+inline constexpr std::uint8_t LEAD_VIBRATO = 0x33;
 
 // Tokens for `line` or `chords`: each of `names`, followed by empty rows up to `length` rows.
 std::string held(std::initializer_list<std::string_view> names, int length);
@@ -22,3 +39,10 @@ void fade_out(Pattern& pattern, int channel, int first, int last, int step);
 // Vibrato (effect 4 with `param`) on the rows of a channel where a note has been held for
 // at least `delay` rows and nothing else is set: long melody notes start to sing.
 void sing(Pattern& pattern, int channel, int delay, std::uint8_t param);
+
+// `tune` on the melody channel with the lead from the first row, singing once a note is held
+// four rows.
+Pattern with_lead(Pattern pattern, std::string_view tune);
+
+// A song that plays `patterns` once each in the order given, then goes on at order `restart`.
+Song song_in_order(std::string title, std::vector<Pattern> patterns, std::uint8_t restart);

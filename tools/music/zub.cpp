@@ -1,16 +1,13 @@
 // "zub", the opening piece in D minor: a quiet intro under the first picture, bass and hats under
 // the second, a hit for the flash, a groove with the main melody, three credit sections that each
 // start with a crash (a release in the second, the peak in the third), and a short coda.
+#include <utility>
+#include <vector>
+
 #include "tools/music/phrasing.h"
 #include "tools/music/songs.h"
 
 namespace {
-
-// Channel roles: drums (or a sound effect), bass, harmony (pad, strings, broken chords), melody.
-constexpr int DRUMS = 0;
-constexpr int LOW = 1;
-constexpr int HARMONY = 2;
-constexpr int TOP = 3;
 
 // The three progressions: the main one (i VI III VII), the chorus (iv VI i V), the way home.
 constexpr std::string_view PROGRESSION_MAIN = "Dm Bb F C";
@@ -23,8 +20,6 @@ constexpr std::string_view BEAT_FILL = "k.h. s.hk S.sS s.RR";
 constexpr std::string_view CLAPS = "k.h. c.h. ..h. c.h.";
 
 constexpr std::string_view PULSE = "r..r ..r. o..r ..r.";
-constexpr std::string_view DRIVE = "r.rr ..r. o.rr ..f.";
-constexpr std::string_view WHOLE = "r... .... .... ....";
 
 // The main melody over the main progression, its answer, the chorus melody and its answer.
 const std::string MELODY_MAIN = bars({
@@ -96,8 +91,6 @@ const std::string PADS_QUIET = held({"Dm:1C", "Bb:1C", "F:1C", "C:1C"}, BAR);
 const std::string PADS_CHORUS = held({"Gm", "Bb", "Dm", "A"}, BAR);
 const std::string PADS_HOME = held({"Bb", "C", "Dm", "Dm"}, BAR);
 
-constexpr std::uint8_t LEAD_VIBRATO = 0x33;
-
 // Order 0, the first picture: pads, bells and a high shimmer.
 Pattern opening() {
     Pattern p;
@@ -144,15 +137,19 @@ Pattern build_to_flash() {
     return p;
 }
 
+// Pads, the driving bass over the progression, a drum grid and the singing lead.
+Pattern full_band(std::string_view pads, std::string_view progression, const std::string& beat,
+                  const std::string& melody) {
+    Pattern p;
+    chords(p, HARMONY, 0, pads);
+    bass_line(p, LOW, 0, BASS, progression, DRIVE);
+    drums(p, DRUMS, 0, beat);
+    return with_lead(p, melody);
+}
+
 // Orders 4 and 5: the flash hit, then the full groove with the main melody and its answer.
 Pattern groove(std::string_view first_bar, std::string_view last_bar, const std::string& melody) {
-    Pattern p;
-    chords(p, HARMONY, 0, PADS_MAIN);
-    bass_line(p, LOW, 0, BASS, PROGRESSION_MAIN, DRIVE);
-    drums(p, DRUMS, 0, grid({first_bar, BEAT, BEAT, last_bar}));
-    line(p, TOP, 0, LEAD, melody);
-    sing(p, TOP, 4, LEAD_VIBRATO);
-    return p;
+    return full_band(PADS_MAIN, PROGRESSION_MAIN, grid({first_bar, BEAT, BEAT, last_bar}), melody);
 }
 
 // The chorus under a credit line: crash on the first row, melody over pads or strings.
@@ -162,9 +159,7 @@ Pattern chorus(std::string_view first_bar, std::string_view last_bar, const std:
     else chords(p, HARMONY, 0, PADS_CHORUS);
     bass_line(p, LOW, 0, BASS, PROGRESSION_CHORUS, DRIVE);
     drums(p, DRUMS, 0, grid({first_bar, BEAT_OPEN, BEAT, last_bar}));
-    line(p, TOP, 0, LEAD, melody);
-    sing(p, TOP, 4, LEAD_VIBRATO);
-    return p;
+    return with_lead(p, melody);
 }
 
 // Order 8, the second credit: claps and broken chords, a lighter middle.
@@ -173,31 +168,18 @@ Pattern middle_credit() {
     arpeggio(p, HARMONY, 0, ARP, PROGRESSION_MAIN, "0123 4321 0123 4321", 7, 0x1C);
     bass_line(p, LOW, 0, SUB_BASS, PROGRESSION_MAIN, "r... .... ..r. r...", 0x24);
     drums(p, DRUMS, 0, grid({"x.h. c.h. ..h. c.h.", CLAPS, CLAPS, "k.h. c.h. k.hk c.cc"}));
-    line(p, TOP, 0, LEAD, MELODY_SECOND);
-    sing(p, TOP, 4, LEAD_VIBRATO);
-    return p;
+    return with_lead(p, MELODY_SECOND);
 }
 
 // Order 9: the groove returns under the climbing answer.
 Pattern middle_answer() {
-    Pattern p;
-    chords(p, HARMONY, 0, PADS_MAIN);
-    bass_line(p, LOW, 0, BASS, PROGRESSION_MAIN, DRIVE);
-    drums(p, DRUMS, 0, grid({BEAT, BEAT_OPEN, BEAT, BEAT_FILL}));
-    line(p, TOP, 0, LEAD, MELODY_SECOND_ANSWER);
-    sing(p, TOP, 4, LEAD_VIBRATO);
-    return p;
+    return full_band(PADS_MAIN, PROGRESSION_MAIN, grid({BEAT, BEAT_OPEN, BEAT, BEAT_FILL}), MELODY_SECOND_ANSWER);
 }
 
 // Order 11: the way home, a roll into the coda.
 Pattern homecoming() {
-    Pattern p;
-    chords(p, HARMONY, 0, PADS_HOME);
-    bass_line(p, LOW, 0, BASS, PROGRESSION_HOME, DRIVE);
-    drums(p, DRUMS, 0, grid({BEAT_OPEN, BEAT_OPEN, BEAT, "k.s. k.s. s.ss RRRR"}));
-    line(p, TOP, 0, LEAD, MELODY_HOME);
-    sing(p, TOP, 4, LEAD_VIBRATO);
-    return p;
+    return full_band(PADS_HOME, PROGRESSION_HOME, grid({BEAT_OPEN, BEAT_OPEN, BEAT, "k.s. k.s. s.ss RRRR"}),
+                     MELODY_HOME);
 }
 
 // Order 12, the coda: one hit on the tonic, bells dying away; half a pattern, then the loop.
@@ -218,25 +200,21 @@ Pattern coda() {
 }  // namespace
 
 Song compose_zub() {
-    Song song;
-    song.title = "glasswander: zub";
-    song.patterns = {
-        opening(),                                          // 0
-        opening_answer(),                                   // 1
-        second_picture(),                                   // 2
-        build_to_flash(),                                   // 3
-        groove("i.h. s.h. k.hk s.h.", BEAT_OPEN, MELODY_MAIN),   // 4
-        groove(BEAT, BEAT_FILL, MELODY_ANSWER),             // 5
-        chorus("x.h. s.h. k.hk s.h.", BEAT_OPEN, MELODY_CHORUS, false),  // 6
-        chorus(BEAT, BEAT_FILL, MELODY_CHORUS_ANSWER, true),           // 7
-        middle_credit(),                                    // 8
-        middle_answer(),                                    // 9
+    std::vector<Pattern> patterns = {
+        opening(),                                                                  // 0
+        opening_answer(),                                                           // 1
+        second_picture(),                                                           // 2
+        build_to_flash(),                                                           // 3
+        groove("i.h. s.h. k.hk s.h.", BEAT_OPEN, MELODY_MAIN),                      // 4
+        groove(BEAT, BEAT_FILL, MELODY_ANSWER),                                     // 5
+        chorus("x.h. s.h. k.hk s.h.", BEAT_OPEN, MELODY_CHORUS, false),             // 6
+        chorus(BEAT, BEAT_FILL, MELODY_CHORUS_ANSWER, true),                        // 7
+        middle_credit(),                                                            // 8
+        middle_answer(),                                                            // 9
         chorus("x.h. s.h. k.hk s.o.", "k.o. s.o. k.ok s.o.", MELODY_CHORUS, true),  // 10
-        homecoming(),                                       // 11
-        coda(),                                             // 12
+        homecoming(),                                                               // 11
+        coda(),                                                                     // 12
     };
     // One pattern per order; the coda leads back into the quiet intro.
-    for (std::uint8_t i = 0; i < song.patterns.size(); ++i) song.orders.push_back(i);
-    song.restart = 0;
-    return song;
+    return song_in_order("glasswander: zub", std::move(patterns), 0);
 }
