@@ -201,22 +201,14 @@ archive::Picture lakeside_picture(int samples)
     stone.specular = 0.1;
     const int stone_id = scene.add_material(stone);
 
-    Material glass;
-    glass.colour = rgb(255, 255, 255);
-    glass.transmit = 0.97;
-    glass.ior = 1.52;
-    glass.specular = 0.5;
-    glass.absorb = {0.02, 0.01, 0.015};
-    const int glass_id = scene.add_material(glass);
+    const int glass_id = scene.add_material(glass_material(0.97, 1.52, 0.5, {0.02, 0.01, 0.015}));
 
     Material pine;
     pine.colour = rgb(24, 52, 30);
     pine.specular = 0.05;
     const int pine_id = scene.add_material(pine);
 
-    Material crystal = glass;
-    crystal.absorb = {0.7, 0.25, 0.05};
-    const int crystal_id = scene.add_material(crystal);
+    const int crystal_id = scene.add_material(glass_material(0.97, 1.52, 0.5, {0.7, 0.25, 0.05}));
 
     scene.add(make_plane({0, 1, 0}, 0, water_id));
     // The shore: the top of a huge buried ball.

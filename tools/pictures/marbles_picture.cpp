@@ -121,16 +121,10 @@ archive::Picture marbles_picture(int samples)
     gold.metallic = true;
     const int gold_id = scene.add_material(gold);
 
-    Material glass;
-    glass.colour = rgb(255, 255, 255);
-    glass.transmit = 0.95;
-    glass.specular = 1.3;
     const Vec3 tints[] = {{0.02, 0.02, 0.02}, {2.4, 0.9, 0.2}, {0.2, 1.6, 2.8}, {2.0, 0.2, 1.4}, {1.5, 0.3, 2.6}};
     std::vector<int> glass_ids;
-    for (const Vec3& t : tints) {
-        glass.absorb = t;
-        glass_ids.push_back(scene.add_material(glass));
-    }
+    for (const Vec3& t : tints)
+        glass_ids.push_back(scene.add_material(glass_material(0.95, 1.5, 1.3, t)));
 
     Material swirled;
     swirled.specular = 0.9;

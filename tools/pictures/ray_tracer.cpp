@@ -34,6 +34,13 @@ bool bound_hit(const Ray& ray, const Vec3& centre, double radius, double& t0, do
     return t1 > EPSILON;
 }
 
+// Fills in a hit at t on shape, where the ray leaves the solid at exit_t; always true.
+bool record_hit(Hit& hit, double t, double exit_t, bool inside, const Vec3& normal, const Shape& shape)
+{
+    hit = {t, exit_t, normal, inside, &shape};
+    return true;
+}
+
 bool intersect(const Shape& shape, const Ray& ray, double t_max, Hit& hit)
 {
     switch (shape.kind) {
@@ -45,12 +52,7 @@ bool intersect(const Shape& shape, const Ray& ray, double t_max, Hit& hit)
         const double t = inside ? t1 : t0;
         if (t >= t_max)
             return false;
-        hit.t = t;
-        hit.exit_t = t1;
-        hit.inside = inside;
-        hit.normal = (ray.origin + ray.direction * t - shape.centre) / shape.radius;
-        hit.shape = &shape;
-        return true;
+        return record_hit(hit, t, t1, inside, (ray.origin + ray.direction * t - shape.centre) / shape.radius, shape);
     }
     case Shape::Kind::PLANE: {
         const double denom = dot(shape.normal, ray.direction);
@@ -59,12 +61,7 @@ bool intersect(const Shape& shape, const Ray& ray, double t_max, Hit& hit)
         const double t = (shape.offset - dot(shape.normal, ray.origin)) / denom;
         if (t <= EPSILON || t >= t_max)
             return false;
-        hit.t = t;
-        hit.exit_t = t;
-        hit.inside = false;
-        hit.normal = shape.normal;
-        hit.shape = &shape;
-        return true;
+        return record_hit(hit, t, t, false, shape.normal, shape);
     }
     case Shape::Kind::CONVEX: {
         double b0, b1;
@@ -96,12 +93,7 @@ bool intersect(const Shape& shape, const Ray& ray, double t_max, Hit& hit)
         const double t = inside ? t_far : t_near;
         if (t >= t_max)
             return false;
-        hit.t = t;
-        hit.exit_t = t_far;
-        hit.inside = inside;
-        hit.normal = inside ? far_face->normal : near_face->normal;
-        hit.shape = &shape;
-        return true;
+        return record_hit(hit, t, t_far, inside, inside ? far_face->normal : near_face->normal, shape);
     }
     }
     return false;
@@ -282,6 +274,17 @@ struct Tracer {
 };
 
 }  // namespace
+
+Material glass_material(double transmit, double ior, double specular, const Vec3& absorb)
+{
+    Material glass;
+    glass.colour = rgb(255, 255, 255);
+    glass.transmit = transmit;
+    glass.ior = ior;
+    glass.specular = specular;
+    glass.absorb = absorb;
+    return glass;
+}
 
 Shape make_sphere(const Vec3& centre, double radius, int material)
 {

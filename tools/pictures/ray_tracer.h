@@ -36,6 +36,9 @@ struct Material {
     std::function<void(const Vec3& point, Surface& surface)> pattern;
 };
 
+// A white glass body that lets `transmit` of the light through, tinted by `absorb`.
+Material glass_material(double transmit, double ior, double specular, const Vec3& absorb);
+
 // The half-space dot(normal, p) <= offset; a convex solid is the intersection of some of them.
 struct HalfSpace {
     Vec3 normal;

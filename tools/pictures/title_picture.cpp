@@ -80,27 +80,10 @@ archive::Picture title_picture(int samples)
     floor.pattern = floor_tiles;
     const int floor_id = scene.add_material(floor);
 
-    Material clear;
-    clear.colour = rgb(255, 255, 255);
-    clear.transmit = 0.96;
-    clear.ior = 1.5;
-    clear.specular = 1.2;
-    clear.absorb = {0.03, 0.02, 0.01};
-    const int clear_id = scene.add_material(clear);
-
-    Material amber = clear;
-    amber.absorb = {0.15, 0.6, 1.6};
-    const int amber_id = scene.add_material(amber);
-
-    Material sapphire = clear;
-    sapphire.absorb = {1.6, 0.9, 0.15};
-    sapphire.ior = 1.7;
-    const int sapphire_id = scene.add_material(sapphire);
-
-    Material emerald = clear;
-    emerald.absorb = {1.4, 0.2, 0.9};
-    emerald.ior = 1.6;
-    const int emerald_id = scene.add_material(emerald);
+    const int clear_id = scene.add_material(glass_material(0.96, 1.5, 1.2, {0.03, 0.02, 0.01}));
+    const int amber_id = scene.add_material(glass_material(0.96, 1.5, 1.2, {0.15, 0.6, 1.6}));
+    const int sapphire_id = scene.add_material(glass_material(0.96, 1.7, 1.2, {1.6, 0.9, 0.15}));
+    const int emerald_id = scene.add_material(glass_material(0.96, 1.6, 1.2, {1.4, 0.2, 0.9}));
 
     Material chrome;
     chrome.colour = rgb(200, 200, 210);
@@ -121,31 +104,29 @@ archive::Picture title_picture(int samples)
 
     ColourImage image = render(scene, 320, 200, samples);
 
-    LetteringStyle title;
-    title.font_path = TITLE_FONT;
-    title.pixel_height = 43;
-    title.tracking = 0.5;
-    title.fill_top = {1.0, 0.97, 0.85};
-    title.fill_bottom = {0.95, 0.62, 0.25};
-    title.outline = {0.12, 0.04, 0.12};
-    title.outline_width = 1.6;
-    title.shadow_offset = 3;
-    title.shadow_strength = 0.55;
-    title.glow = {0.35, 0.18, 0.10};
-    title.glow_radius = 3;
-    title.bevel = 0.7;
+    const LetteringStyle title{.font_path = TITLE_FONT,
+                               .pixel_height = 43,
+                               .tracking = 0.5,
+                               .fill_top = {1.0, 0.97, 0.85},
+                               .fill_bottom = {0.95, 0.62, 0.25},
+                               .outline = {0.12, 0.04, 0.12},
+                               .outline_width = 1.6,
+                               .shadow_offset = 3,
+                               .shadow_strength = 0.55,
+                               .glow = {0.35, 0.18, 0.10},
+                               .glow_radius = 3,
+                               .bevel = 0.7};
     draw_lettering(image, "Glasswander", 160, 10, title);
 
-    LetteringStyle group;
-    group.font_path = GROUP_FONT;
-    group.pixel_height = 20;
-    group.tracking = 4;
-    group.fill_top = {0.85, 0.92, 1.0};
-    group.fill_bottom = {0.45, 0.60, 0.95};
-    group.outline = {0.03, 0.03, 0.10};
-    group.outline_width = 1.2;
-    group.shadow_offset = 2;
-    group.bevel = 0.5;
+    const LetteringStyle group{.font_path = GROUP_FONT,
+                               .pixel_height = 20,
+                               .tracking = 4,
+                               .fill_top = {0.85, 0.92, 1.0},
+                               .fill_bottom = {0.45, 0.60, 0.95},
+                               .outline = {0.03, 0.03, 0.10},
+                               .outline_width = 1.2,
+                               .shadow_offset = 2,
+                               .bevel = 0.5};
     draw_lettering(image, "VELTRIX", 160, 176, group);
 
     return quantise(image, {0.0, {{0, {0, 0, 0}}}});

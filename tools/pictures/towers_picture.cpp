@@ -86,17 +86,10 @@ archive::Picture towers_picture(int samples)
     sea.pattern = night_sea;
     const int sea_id = scene.add_material(sea);
 
-    Material glass;
-    glass.colour = rgb(255, 255, 255);
-    glass.transmit = 0.95;
-    glass.ior = 1.5;
-    glass.specular = 1.3;
     const Vec3 tints[] = {{0.45, 0.15, 0.05}, {0.2, 0.45, 0.04}, {0.4, 0.06, 0.16}, {0.05, 0.2, 0.32}};
     int glass_ids[4];
-    for (int i = 0; i < 4; ++i) {
-        glass.absorb = tints[i];
-        glass_ids[i] = scene.add_material(glass);
-    }
+    for (int i = 0; i < 4; ++i)
+        glass_ids[i] = scene.add_material(glass_material(0.95, 1.5, 1.3, tints[i]));
 
     Material lantern;
     lantern.transmit = 1;
