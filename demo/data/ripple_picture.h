@@ -7,14 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "demo/data/artwork.h"
+
 inline constexpr std::size_t RIPPLE_PICTURE_SIZE = 320 * 200;
 
-struct RippleArtwork {
-    std::array<std::uint8_t, RIPPLE_PICTURE_SIZE> picture;
-    std::array<std::uint8_t, 768> palette;
-};
+using RippleArtwork = PalettedArtwork<RIPPLE_PICTURE_SIZE>;
 static_assert(sizeof(RippleArtwork) == 64768, "picture and palette form one block");
 
 extern const RippleArtwork RIPPLE_ARTWORK;
-inline const std::array<std::uint8_t, RIPPLE_PICTURE_SIZE>& RIPPLE_PICTURE = RIPPLE_ARTWORK.picture;
-inline const std::array<std::uint8_t, 768>& RIPPLE_PALETTE = RIPPLE_ARTWORK.palette;
+inline const std::array<std::uint8_t, RIPPLE_PICTURE_SIZE>& RIPPLE_PICTURE = RIPPLE_ARTWORK.pixels;
+inline const std::array<std::uint8_t, ARTWORK_PALETTE_SIZE>& RIPPLE_PALETTE = RIPPLE_ARTWORK.palette;

@@ -7,15 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "demo/data/artwork.h"
+
 inline constexpr std::size_t ROTO_TEXTURE_SIDE = 128;
 inline constexpr std::size_t ROTO_TEXTURE_SIZE = ROTO_TEXTURE_SIDE * ROTO_TEXTURE_SIDE;
 
-struct RotoArtwork {
-    std::array<std::uint8_t, ROTO_TEXTURE_SIZE> texture;
-    std::array<std::uint8_t, 768> palette;
-};
+using RotoArtwork = PalettedArtwork<ROTO_TEXTURE_SIZE>;
 static_assert(sizeof(RotoArtwork) == 17152, "texture and palette form one block");
 
 extern const RotoArtwork ROTO_ARTWORK;
-inline const std::array<std::uint8_t, ROTO_TEXTURE_SIZE>& ROTO_TEXTURE = ROTO_ARTWORK.texture;
-inline const std::array<std::uint8_t, 768>& ROTO_PALETTE = ROTO_ARTWORK.palette;
+inline const std::array<std::uint8_t, ROTO_TEXTURE_SIZE>& ROTO_TEXTURE = ROTO_ARTWORK.pixels;
+inline const std::array<std::uint8_t, ARTWORK_PALETTE_SIZE>& ROTO_PALETTE = ROTO_ARTWORK.palette;

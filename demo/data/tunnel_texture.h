@@ -6,15 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "demo/data/artwork.h"
+
 inline constexpr std::size_t TUNNEL_TEXTURE_SIDE = 128;
 inline constexpr std::size_t TUNNEL_TEXTURE_SIZE = TUNNEL_TEXTURE_SIDE * TUNNEL_TEXTURE_SIDE;
 
-struct TunnelArtwork {
-    std::array<std::uint8_t, TUNNEL_TEXTURE_SIZE> texture;
-    std::array<std::uint8_t, 768> palette;
-};
+using TunnelArtwork = PalettedArtwork<TUNNEL_TEXTURE_SIZE>;
 static_assert(sizeof(TunnelArtwork) == 17152, "texture and palette form one block");
 
 extern const TunnelArtwork TUNNEL_ARTWORK;
-inline const std::array<std::uint8_t, TUNNEL_TEXTURE_SIZE>& TUNNEL_TEXTURE = TUNNEL_ARTWORK.texture;
-inline const std::array<std::uint8_t, 768>& TUNNEL_PALETTE = TUNNEL_ARTWORK.palette;
+inline const std::array<std::uint8_t, TUNNEL_TEXTURE_SIZE>& TUNNEL_TEXTURE = TUNNEL_ARTWORK.pixels;
+inline const std::array<std::uint8_t, ARTWORK_PALETTE_SIZE>& TUNNEL_PALETTE = TUNNEL_ARTWORK.palette;
