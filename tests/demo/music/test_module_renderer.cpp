@@ -109,20 +109,28 @@ TEST(ModuleRenderer, SilenceWhileNothingPlays) {
     }
 }
 
-// The note starts at full volume; the master volume set while it sounds scales what follows.
-TEST(ModuleRenderer, MasterVolumeScalesTheSoundingNote) {
+// The steady note sounding on the wave-table card, past its start, and its level at full volume
+// over a tenth of a second.
+class SteadyNoteVolume : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(renderer.load(file.c_str()));
+        ASSERT_TRUE(renderer.start(true));
+        render_values(renderer, sound, tenth);
+        full = peak(render_values(renderer, sound, tenth));
+        ASSERT_GT(full, 1000);
+    }
+
     const ScratchFolder folder;
     const std::string file = folder.write_module("steady", {});
     const CardSound sound = sound_of(CARD_GRAVIS_ULTRASOUND);
     const std::size_t tenth = static_cast<std::size_t>(sound.format.rate / 10);
+    ModuleRenderer renderer{sound};
+    int full = 0;
+};
 
-    ModuleRenderer renderer(sound);
-    ASSERT_TRUE(renderer.load(file.c_str()));
-    ASSERT_TRUE(renderer.start(true));
-    render_values(renderer, sound, tenth);
-    const int full = peak(render_values(renderer, sound, tenth));
-    ASSERT_GT(full, 1000);
-
+// The note starts at full volume; the master volume set while it sounds scales what follows.
+TEST_F(SteadyNoteVolume, MasterVolumeScalesTheSoundingNote) {
     struct Case {
         unsigned volume;
         double share;
@@ -136,16 +144,7 @@ TEST(ModuleRenderer, MasterVolumeScalesTheSoundingNote) {
 }
 
 // The volume holds across a new start, as the demo sets it before it starts the next module.
-TEST(ModuleRenderer, VolumeHoldsAcrossStarts) {
-    const ScratchFolder folder;
-    const std::string file = folder.write_module("steady", {});
-    const CardSound sound = sound_of(CARD_GRAVIS_ULTRASOUND);
-    const std::size_t tenth = static_cast<std::size_t>(sound.format.rate / 10);
-    ModuleRenderer renderer(sound);
-    ASSERT_TRUE(renderer.load(file.c_str()));
-    ASSERT_TRUE(renderer.start(true));
-    render_values(renderer, sound, tenth);
-    const int full = peak(render_values(renderer, sound, tenth));
+TEST_F(SteadyNoteVolume, HoldsAcrossStarts) {
     renderer.set_volume(0);
     ASSERT_TRUE(renderer.load(file.c_str()));
     ASSERT_TRUE(renderer.start(true));
