@@ -72,10 +72,8 @@ std::int32_t turn(const std::array<std::int16_t, 3>& row, const LogoPoint& p) {
 
 // The palette of one pass: a grey ramp in entries 0..63, plain (black to white, everything
 // above white) or inverted for the flash.
-using LogoPalette = std::array<std::uint8_t, PALETTE_SIZE>;
-
-LogoPalette make_logo_palette(bool flash) {
-    LogoPalette palette{};
+Palette make_logo_palette(bool flash) {
+    Palette palette{};
     for (std::size_t i = 0; i < 256; ++i) {
         std::uint8_t level = 0;
         if (i < 64) level = static_cast<std::uint8_t>(flash ? 63 - i : i);
@@ -85,12 +83,12 @@ LogoPalette make_logo_palette(bool flash) {
     return palette;
 }
 
-const LogoPalette PLAIN_PALETTE = make_logo_palette(false);
-const LogoPalette FLASH_PALETTE = make_logo_palette(true);
+const Palette PLAIN_PALETTE = make_logo_palette(false);
+const Palette FLASH_PALETTE = make_logo_palette(true);
 
 // Entries 64..255 first, then 0..63.
 void write_logo_palette(std::uint8_t row) {
-    const LogoPalette& palette = row % 4 == 2 ? FLASH_PALETTE : PLAIN_PALETTE;
+    const Palette& palette = row % 4 == 2 ? FLASH_PALETTE : PLAIN_PALETTE;
     set_palette(64, 192, palette.data() + 3 * 64);
     set_palette(0, 64, palette.data());
 }

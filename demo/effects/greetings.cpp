@@ -17,7 +17,7 @@ constexpr std::uint8_t PHASE_STEP = 2;
 constexpr std::uint8_t NO_ROW = 255;             // no music row takes this value
 constexpr std::uint8_t PICTURE_ENTRY_SHIFT = 56; // value p shows with palette entry p + 56
 constexpr std::uint8_t TITLE_FIRST_ENTRY = 30;   // the title's fade writes entries 30..255
-constexpr int TITLE_ENTRIES = 226;
+constexpr int TITLE_ENTRIES = 256 - TITLE_FIRST_ENTRY;
 constexpr std::size_t CLEAR_ABOVE_LINE = 1920;   // the six rows above a new line
 
 // Offsets of the picture's rows 0..60, the furthest a shifted band row reaches.
@@ -27,10 +27,8 @@ constexpr std::array<std::uint16_t, 61> PICTURE_ROW_OFFSETS = [] {
     return offsets;
 }();
 
-using WorkPalette = std::array<std::uint8_t, PALETTE_SIZE>;
-
 // Moves every component one step towards the title's palette, then writes entries 30..255.
-void fade_step(WorkPalette& work) {
+void fade_step(Palette& work) {
     for (std::size_t i = 0; i < work.size(); ++i)
         if (work[i] != RIPPLE_PALETTE[i]) ++work[i];
     set_palette(TITLE_FIRST_ENTRY, TITLE_ENTRIES, work.data() + 3 * TITLE_FIRST_ENTRY);
@@ -120,7 +118,7 @@ void greetings_scene() {
     std::uint8_t phase = PHASE_START;
     std::uint8_t last_row = NO_ROW;  // phase A keeps music rows here, phase B eighths of a pattern
     std::size_t line = 0;
-    WorkPalette work{};
+    Palette work{};
 
     // Phase A: the title fades in, two steps whenever the music row changes; no Escape test.
     do {

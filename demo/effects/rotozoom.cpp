@@ -88,7 +88,7 @@ void draw_roto_window(Frame frame, RotoStep step) {
 
 void rotozoom_scene() {
     set_palette(0, 256, ROTO_PALETTE.data());
-    std::array<std::uint8_t, PALETTE_SIZE> working = ROTO_PALETTE;
+    Palette working = ROTO_PALETTE;
     std::uint8_t angle_counter = 0;
     std::uint8_t zoom_counter = 0;
     std::uint8_t last_row = 0;
