@@ -63,11 +63,6 @@ std::size_t dot_offset(std::uint16_t u, std::uint16_t v, int dot, int copy) {
     return row * WIDTH + column;
 }
 
-void wait_retrace_start() {
-    pc::wait_input_status(pc::STATUS_VERTICAL_RETRACE, false);
-    pc::wait_input_status(pc::STATUS_VERTICAL_RETRACE, true);
-}
-
 }  // namespace
 
 const std::array<std::uint8_t, SWARM_CURVE_SIZE> SWARM_CURVE = make_swarm_curve();

@@ -41,8 +41,7 @@ void shift_fade_bands() {
 void show_fade_bands() {
     // The beam moves only through these waits, so nothing can delay a band change: the virtual
     // PC needs no interrupts turned off here.
-    pc::wait_input_status(pc::STATUS_VERTICAL_RETRACE, false);
-    pc::wait_input_status(pc::STATUS_VERTICAL_RETRACE, true);
+    wait_retrace_start();
     for (int band = 0; band < BAND_COUNT; ++band) {
         const std::uint8_t* triple = &fade_bands[3u * static_cast<std::size_t>(band)];
         pc::out_port(pc::DAC_WRITE_INDEX_PORT, FADED_COLOUR);

@@ -44,6 +44,11 @@ void wait_retrace_end() {
     pc::wait_input_status(pc::STATUS_VERTICAL_RETRACE, false);
 }
 
+void wait_retrace_start() {
+    pc::wait_input_status(pc::STATUS_VERTICAL_RETRACE, false);
+    pc::wait_input_status(pc::STATUS_VERTICAL_RETRACE, true);
+}
+
 void get_rom_font() { rom_font = pc::font_pointer_8x8().data(); }
 
 void reprint_advert() {

@@ -11,6 +11,9 @@ int intro_main();
 void collapse_text();
 // Waits until the display is in vertical retrace (at once if it already is), then until it ends.
 void wait_retrace_end();
+// Waits until the display is out of vertical retrace (at once if it already is), then until the
+// next retrace starts.
+void wait_retrace_start();
 // Points rom_font at the BIOS 8 x 8 character table.
 void get_rom_font();
 // Scene 4: the start-up text mode again, the advert in bright white.

@@ -75,7 +75,6 @@ void show_plain_text(const std::vector<std::uint8_t>& text) {
             character = character << 6 | (text[at + i] & 0x3F);
         }
         at += valid ? extra + 1 : 1;
-        if (!valid) character = 0;
         if (lead == '\n') {
             pc::write_text_line(line);
             line.clear();
