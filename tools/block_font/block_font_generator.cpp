@@ -5,8 +5,7 @@
 //
 // OUTPUT.cpp defines BLOCK_FONT_BITMAP (demo/data/block_font_bitmap.h). --preview also writes
 // the bitmap and a few lines of text set with it, magnified, for looking at.
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "tools/freetype_face/freetype_face.h"
 #include <png.h>
 
 #include <algorithm>
@@ -122,36 +121,27 @@ struct Coverage {
     std::vector<std::uint8_t> pixels;
 };
 
-class FontFace {
+class FontFace : public FreeTypeFace {
 public:
-    explicit FontFace(const char* path) {
-        if (FT_Init_FreeType(&library_) || FT_New_Face(library_, path, 0, &face_))
-            throw std::runtime_error(std::string("cannot open font ") + path);
-    }
-    ~FontFace() {
-        FT_Done_Face(face_);
-        FT_Done_FreeType(library_);
-    }
-    FontFace(const FontFace&) = delete;
-    FontFace& operator=(const FontFace&) = delete;
+    using FreeTypeFace::FreeTypeFace;
 
     // Renders one character with capitals `cap_rows` pixels high, the widths scaled by
     // `condense` and the outline moved right by `shift` eighths of a pixel; hinting snaps the
     // baseline, the cap line and the horizontal strokes to rows.
     Coverage render(char character, double cap_rows, double condense, int shift = 0) {
-        const double em_rows = cap_rows * face_->units_per_EM / static_cast<double>(capital_height());
+        const double em_rows = cap_rows * face()->units_per_EM / static_cast<double>(capital_height());
         FT_F26Dot6 height = static_cast<FT_F26Dot6>(std::lround(em_rows * 64));
         FT_F26Dot6 width = static_cast<FT_F26Dot6>(std::lround(em_rows * condense * 64));
         FT_Vector delta{shift * 64 / 8, 0};
-        FT_Set_Transform(face_, nullptr, &delta);
-        if (FT_Set_Char_Size(face_, width, height, 72, 72) ||
-            FT_Load_Char(face_, static_cast<FT_ULong>(character), FT_LOAD_DEFAULT | FT_LOAD_RENDER))
+        FT_Set_Transform(face(), nullptr, &delta);
+        if (FT_Set_Char_Size(face(), width, height, 72, 72) ||
+            FT_Load_Char(face(), static_cast<FT_ULong>(character), FT_LOAD_DEFAULT | FT_LOAD_RENDER))
             throw std::runtime_error(std::string("cannot render ") + character);
-        const FT_Bitmap& bitmap = face_->glyph->bitmap;
+        const FT_Bitmap& bitmap = face()->glyph->bitmap;
         Coverage result;
         result.width = static_cast<int>(bitmap.width);
         result.rows = static_cast<int>(bitmap.rows);
-        result.top = face_->glyph->bitmap_top;
+        result.top = face()->glyph->bitmap_top;
         result.pixels.resize(static_cast<std::size_t>(result.width * result.rows));
         for (int y = 0; y < result.rows; ++y)
             for (int x = 0; x < result.width; ++x)
@@ -163,17 +153,15 @@ private:
     // Height of a flat-topped capital in font units, measured on the outline of "H".
     long capital_height() {
         if (capital_height_ == 0) {
-            if (FT_Set_Char_Size(face_, 0, face_->units_per_EM * 64, 72, 72) ||
-                FT_Load_Char(face_, 'H', FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING))
+            if (FT_Set_Char_Size(face(), 0, face()->units_per_EM * 64, 72, 72) ||
+                FT_Load_Char(face(), 'H', FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING))
                 throw std::runtime_error("font has no H");
-            FT_Outline& outline = face_->glyph->outline;
+            FT_Outline& outline = face()->glyph->outline;
             for (int i = 0; i < outline.n_points; ++i) capital_height_ = std::max(capital_height_, outline.points[i].y);
         }
         return capital_height_;
     }
 
-    FT_Library library_ = nullptr;
-    FT_Face face_ = nullptr;
     long capital_height_ = 0;
 };
 

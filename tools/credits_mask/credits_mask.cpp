@@ -2,8 +2,7 @@
 // and writes it as a C++ source file holding the run-length stream the plasma credits decode.
 //
 //   credits_mask FONT_FILE OUTPUT.cpp
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "tools/freetype_face/freetype_face.h"
 
 #include <algorithm>
 #include <array>
@@ -59,36 +58,26 @@ struct Ink {
     int height() const { return bottom - top + 1; }
 };
 
-class Font {
+class Font : public FreeTypeFace {
 public:
-    explicit Font(const char* file) {
-        if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("FreeType does not start");
-        if (FT_New_Face(library_, file, 0, &face_) != 0)
-            throw std::runtime_error(std::string("cannot open font ") + file);
-    }
-    ~Font() {
-        FT_Done_Face(face_);
-        FT_Done_FreeType(library_);
-    }
-    Font(const Font&) = delete;
-    Font& operator=(const Font&) = delete;
+    using FreeTypeFace::FreeTypeFace;
 
     // Renders `text` at a size of `size_x` by `size_y` pixels, both in 1/64 pixel.
     Ink render(const std::string& text, long size_x, long size_y) const {
-        if (FT_Set_Char_Size(face_, size_x, size_y, 72, 72) != 0) throw std::runtime_error("bad size");
+        if (FT_Set_Char_Size(face(), size_x, size_y, 72, 72) != 0) throw std::runtime_error("bad size");
         Ink ink;
         long pen = Ink::ORIGIN * 64;
         FT_UInt previous = 0;
         int touched_left = Ink::W, touched_right = -1, touched_top = Ink::H, touched_bottom = -1;
         for (const char ch : text) {
-            const FT_UInt glyph = FT_Get_Char_Index(face_, static_cast<unsigned char>(ch));
-            if (previous != 0 && FT_HAS_KERNING(face_)) {
+            const FT_UInt glyph = FT_Get_Char_Index(face(), static_cast<unsigned char>(ch));
+            if (previous != 0 && FT_HAS_KERNING(face())) {
                 FT_Vector kern;
-                FT_Get_Kerning(face_, previous, glyph, FT_KERNING_DEFAULT, &kern);
+                FT_Get_Kerning(face(), previous, glyph, FT_KERNING_DEFAULT, &kern);
                 pen += kern.x;
             }
-            if (FT_Load_Glyph(face_, glyph, FT_LOAD_RENDER) != 0) throw std::runtime_error("no glyph");
-            const FT_GlyphSlot slot = face_->glyph;
+            if (FT_Load_Glyph(face(), glyph, FT_LOAD_RENDER) != 0) throw std::runtime_error("no glyph");
+            const FT_GlyphSlot slot = face()->glyph;
             const FT_Bitmap& bitmap = slot->bitmap;
             const int x0 = static_cast<int>(pen / 64) + slot->bitmap_left;
             const int y0 = Ink::BASELINE - slot->bitmap_top;
@@ -136,10 +125,6 @@ public:
             if (render(text, size_x, size_y).width() == width) return size_x;
         throw std::runtime_error("no size gives " + text + " its width");
     }
-
-private:
-    FT_Library library_ = nullptr;
-    FT_Face face_ = nullptr;
 };
 
 using Image = std::array<std::uint8_t, WIDTH * HEIGHT>;

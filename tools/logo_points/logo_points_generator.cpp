@@ -6,8 +6,7 @@
 // OUTPUT.cpp defines LOGO_POINTS (demo/data/logo_points.h). The letters follow one another from
 // left to right, each contour in the font's drawing order; y grows upward with the baseline at
 // -14 and the x-height at 10. --report prints the spacing and the extent to standard error.
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "tools/freetype_face/freetype_face.h"
 #include FT_OUTLINE_H
 
 #include <algorithm>
@@ -89,21 +88,12 @@ struct Letter {
     double ink_right;
 };
 
-class Font {
+class Font : public FreeTypeFace {
 public:
-    explicit Font(const char* path) {
-        if (FT_Init_FreeType(&library_) || FT_New_Face(library_, path, 0, &face_))
-            throw std::runtime_error(std::string("cannot open font ") + path);
-    }
-    ~Font() {
-        FT_Done_Face(face_);
-        FT_Done_FreeType(library_);
-    }
-    Font(const Font&) = delete;
-    Font& operator=(const Font&) = delete;
+    using FreeTypeFace::FreeTypeFace;
 
     Letter letter(char character) {
-        if (FT_Load_Char(face_, static_cast<FT_ULong>(character), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING))
+        if (FT_Load_Char(face(), static_cast<FT_ULong>(character), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING))
             throw std::runtime_error(std::string("no glyph for ") + character);
         FT_Outline_Funcs funcs{};
         funcs.move_to = &Flattener::move_to;
@@ -111,9 +101,9 @@ public:
         funcs.conic_to = &Flattener::conic_to;
         funcs.cubic_to = &Flattener::cubic_to;
         Flattener flattener;
-        if (FT_Outline_Decompose(&face_->glyph->outline, &funcs, &flattener))
+        if (FT_Outline_Decompose(&face()->glyph->outline, &funcs, &flattener))
             throw std::runtime_error("cannot decompose an outline");
-        Letter letter{std::move(flattener.contours), static_cast<double>(face_->glyph->advance.x), 1e9, -1e9};
+        Letter letter{std::move(flattener.contours), static_cast<double>(face()->glyph->advance.x), 1e9, -1e9};
         for (Polyline& contour : letter.contours) {
             // A contour closes on its starting point; keep that point once.
             if (contour.size() > 1 && distance(contour.front(), contour.back()) < 1e-9) contour.pop_back();
@@ -133,10 +123,6 @@ public:
             for (const Vec& v : contour) top = std::max(top, v.y);
         return top;
     }
-
-private:
-    FT_Library library_ = nullptr;
-    FT_Face face_ = nullptr;
 };
 
 // Lays the letters out in logo units: the body scaled to the logo's x-height, the letters

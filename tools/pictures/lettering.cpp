@@ -1,8 +1,7 @@
 // Renders text at four times the output size with FreeType and composes its layers onto a picture.
 #include "lettering.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "tools/freetype_face/freetype_face.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,12 +28,8 @@ struct Plane {
 // Coverage of the text, with the cap top and the margin at the given place.
 Plane rasterise(const std::string& text, const LetteringStyle& style, int margin, int& cap_top)
 {
-    FT_Library library;
-    if (FT_Init_FreeType(&library))
-        throw std::runtime_error("FreeType did not start");
-    FT_Face face;
-    if (FT_New_Face(library, style.font_path.c_str(), 0, &face))
-        throw std::runtime_error("cannot open font " + style.font_path);
+    const FreeTypeFace font(style.font_path.c_str());
+    const FT_Face face = font.face();
     // Letters are drawn 1.2 times flatter than they should look: the screen stretches them back.
     const double pixel_aspect = DISPLAY_ASPECT / 1.6;
     FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(style.pixel_height * SCALE),
@@ -73,8 +68,6 @@ Plane rasterise(const std::string& text, const LetteringStyle& style, int margin
         pen += static_cast<int>(slot->advance.x >> 6) + static_cast<int>(std::lround(style.tracking * SCALE));
         previous = index;
     }
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
 
     Plane plane(max_x - min_x + 2 * margin, max_y - min_y + 2 * margin);
     for (const Placed& g : glyphs)

@@ -6,8 +6,7 @@
 // OUTPUT.cpp defines RIPPLE_ARTWORK (demo/data/ripple_picture.h). The word is stretched to fill
 // columns 16..308 and rows 20..47; picture values are 0..179, shown with palette entry value + 56:
 // entries 0..56 black, 57..235 a ramp from deep blue-green to pale cyan, 236..255 white.
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "tools/freetype_face/freetype_face.h"
 #include FT_OUTLINE_H
 
 #include <algorithm>
@@ -47,41 +46,32 @@ struct Ink {
     int left = WIDTH, right = -1, top = HEIGHT, bottom = -1;
 };
 
-class ScriptFace {
+class ScriptFace : public FreeTypeFace {
 public:
-    explicit ScriptFace(const char* path) {
-        if (FT_Init_FreeType(&library_) || FT_New_Face(library_, path, 0, &face_))
-            throw std::runtime_error(std::string("cannot open font ") + path);
-    }
-    ~ScriptFace() {
-        FT_Done_Face(face_);
-        FT_Done_FreeType(library_);
-    }
-    ScriptFace(const ScriptFace&) = delete;
-    ScriptFace& operator=(const ScriptFace&) = delete;
+    using FreeTypeFace::FreeTypeFace;
 
     // Sets the word at an em of `em_width` by `em_height` pixels with its pen starting at
     // (x, baseline), each glyph placed to the 64th of a pixel; overlapping joins keep the
     // stronger coverage.
     Canvas render(double em_width, double em_height, double x, double baseline) {
-        if (FT_Set_Char_Size(face_, static_cast<FT_F26Dot6>(std::lround(em_width * 64)),
+        if (FT_Set_Char_Size(face(), static_cast<FT_F26Dot6>(std::lround(em_width * 64)),
                              static_cast<FT_F26Dot6>(std::lround(em_height * 64)), 72, 72))
             throw std::runtime_error("cannot size the face");
         Canvas canvas(WIDTH * HEIGHT, 0.0);
         long pen = std::lround(x * 64);
         FT_UInt previous = 0;
         for (char character : WORD) {
-            const FT_UInt index = FT_Get_Char_Index(face_, static_cast<FT_ULong>(character));
-            if (previous && FT_HAS_KERNING(face_)) {
+            const FT_UInt index = FT_Get_Char_Index(face(), static_cast<FT_ULong>(character));
+            if (previous && FT_HAS_KERNING(face())) {
                 FT_Vector kern;
-                FT_Get_Kerning(face_, previous, index, FT_KERNING_UNFITTED, &kern);
+                FT_Get_Kerning(face(), previous, index, FT_KERNING_UNFITTED, &kern);
                 pen += kern.x;
             }
             FT_Vector delta{pen & 63, 0};
-            FT_Set_Transform(face_, nullptr, &delta);
-            if (FT_Load_Glyph(face_, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP))
+            FT_Set_Transform(face(), nullptr, &delta);
+            if (FT_Load_Glyph(face(), index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP))
                 throw std::runtime_error(std::string("no glyph for ") + character);
-            const FT_GlyphSlot slot = face_->glyph;
+            const FT_GlyphSlot slot = face()->glyph;
             if (FT_Outline_EmboldenXY(&slot->outline, EMBOLDEN_ACROSS, EMBOLDEN_DOWN) ||
                 FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL))
                 throw std::runtime_error(std::string("cannot render ") + character);
@@ -99,13 +89,9 @@ public:
             pen += slot->advance.x;
             previous = index;
         }
-        FT_Set_Transform(face_, nullptr, nullptr);
+        FT_Set_Transform(face(), nullptr, nullptr);
         return canvas;
     }
-
-private:
-    FT_Library library_ = nullptr;
-    FT_Face face_ = nullptr;
 };
 
 Ink ink_of(const Canvas& canvas) {
