@@ -14,6 +14,10 @@
 
 int main(int argc, char** argv)
 {
+    auto usage = [&] {
+        std::fprintf(stderr, "usage: %s ARCHIVE [--png FOLDER] [--quick] [--only K]\n", argv[0]);
+        return 2;
+    };
     std::string archive_path, png_folder;
     int samples = 4, only = -1;
     for (int i = 1; i < argc; ++i) {
@@ -26,15 +30,11 @@ int main(int argc, char** argv)
             only = std::atoi(argv[++i]);
         else if (!arg.empty() && arg[0] != '-')
             archive_path = arg;
-        else {
-            std::fprintf(stderr, "usage: %s ARCHIVE [--png FOLDER] [--quick] [--only K]\n", argv[0]);
-            return 2;
-        }
+        else
+            return usage();
     }
-    if (archive_path.empty() && only < 0) {
-        std::fprintf(stderr, "usage: %s ARCHIVE [--png FOLDER] [--quick] [--only K]\n", argv[0]);
-        return 2;
-    }
+    if (archive_path.empty() && only < 0)
+        return usage();
     try {
         archive::Pictures pictures{};
         archive::Image mask{};

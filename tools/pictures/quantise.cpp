@@ -13,6 +13,7 @@ namespace {
 
 std::uint8_t widen(std::uint8_t c6) { return static_cast<std::uint8_t>((c6 << 2) | (c6 >> 4)); }
 std::uint8_t narrow(std::uint8_t c8) { return static_cast<std::uint8_t>((c8 * 63 + 127) / 255); }
+std::uint8_t to_8bit(double value) { return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255)); }
 
 struct LiqFree {
     void operator()(liq_attr* p) const { liq_attr_destroy(p); }
@@ -31,9 +32,9 @@ archive::Picture quantise(const ColourImage& image, const QuantiseOptions& optio
     std::vector<std::uint8_t> rgba(archive::IMAGE_SIZE * 4);
     for (std::size_t i = 0; i < archive::IMAGE_SIZE; ++i) {
         const Vec3& c = image.pixels[i];
-        rgba[i * 4 + 0] = static_cast<std::uint8_t>(std::lround(std::clamp(c.x, 0.0, 1.0) * 255));
-        rgba[i * 4 + 1] = static_cast<std::uint8_t>(std::lround(std::clamp(c.y, 0.0, 1.0) * 255));
-        rgba[i * 4 + 2] = static_cast<std::uint8_t>(std::lround(std::clamp(c.z, 0.0, 1.0) * 255));
+        rgba[i * 4 + 0] = to_8bit(c.x);
+        rgba[i * 4 + 1] = to_8bit(c.y);
+        rgba[i * 4 + 2] = to_8bit(c.z);
         rgba[i * 4 + 3] = 255;
     }
 
