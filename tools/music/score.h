@@ -76,7 +76,8 @@ void bass_line(Pattern& pattern, int channel, int row, Instrument instrument, st
                std::string_view rhythm, int volume = -1);
 
 // Broken chords: the chord tones of each bar's chord played in the order of `figure` (digits
-// index root, third, fifth, octave, tenth, twelfth; . nothing), pitched from `low_note` up.
+// 0..6 index root, third, fifth, octave, tenth, twelfth, double octave; . nothing), pitched from
+// `low_note` up.
 void arpeggio(Pattern& pattern, int channel, int row, Instrument instrument, std::string_view bar_chords,
               std::string_view figure, int low_note, std::uint8_t volume);
 
