@@ -11,4 +11,5 @@ archive::Picture marbles_picture(int samples);    // record 3: a board of marble
 archive::Picture arch_silhouette();               // record 4: the window frame around the rotozoom
 archive::Image shard_mask();                      // record 5: the order of the dissolves
 
+// The opening of record 4 where the rotozoom shows: columns and rows, both ends included.
 inline constexpr int WINDOW_LEFT = 32, WINDOW_RIGHT = 287, WINDOW_TOP = 36, WINDOW_BOTTOM = 163;
