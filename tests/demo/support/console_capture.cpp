@@ -1,3 +1,4 @@
+// Standard input fed from a string through a pipe, standard output captured in a temporary file.
 #include "tests/demo/support/console_capture.h"
 
 #include <cstdio>

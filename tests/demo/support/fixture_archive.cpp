@@ -1,3 +1,4 @@
+// Writes the small picture archives the tests read, every byte a known function of its place.
 #include "tests/demo/support/fixture_archive.h"
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// Starts a fresh headless virtual PC in mode 0x13 and clears the demo's buffers.
 #include "tests/demo/support/headless_machine.h"
 
 #include "demo/video/frame.h"

@@ -1,3 +1,4 @@
+// The scripted stand-in for the module player: positions from the script, every call logged.
 #include "tests/demo/support/scripted_player.h"
 
 #include "platform/pc.h"
