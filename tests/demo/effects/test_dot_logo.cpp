@@ -16,7 +16,6 @@
 #include <functional>
 #include <numbers>
 #include <numeric>
-#include <stdexcept>
 
 namespace {
 
@@ -143,14 +142,7 @@ TEST(LogoTurn, MatchesTheProductOfTheThreeTurns) {
 // Runs the scene; `position` gives the music for each pass (1 in the first), `look` sees each
 // pass at its position read, before the pass shows anything.
 int run_logo(std::function<MusicPosition(int pass)> position, std::function<void(int pass)> look = {}) {
-    int pass = 0;
-    script_music([&](std::uint32_t) {
-        if (++pass > 5000) throw std::runtime_error("the scene does not end");
-        if (look) look(pass);
-        return position(pass);
-    });
-    dot_logo();
-    return pass;
+    return run_scene(dot_logo, position, look);
 }
 
 bool shows_flash_palette() { return pc::vga().dac[0] == 63 && pc::vga().dac[3 * 64] == 0 && pc::vga().dac[3 * 255] == 0; }

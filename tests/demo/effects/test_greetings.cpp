@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -84,14 +83,7 @@ TEST(RippleArtwork, TitleInItsBoxAndPaletteInItsThreeRuns) {
 // Runs the scene; `position` gives the music at each frame (1 in the first) and `look` sees the
 // Screen and the DAC just before that position is read.
 int run_greetings(std::function<MusicPosition(int frame)> position, std::function<void(int frame)> look = {}) {
-    int frame = 0;
-    script_music([&](std::uint32_t) {
-        if (++frame > 5000) throw std::runtime_error("the scene does not end");
-        if (look) look(frame);
-        return position(frame);
-    });
-    greetings_scene();
-    return frame;
+    return run_scene(greetings_scene, position, look);
 }
 
 TEST(GreetingsScene, FadeInGivesTwoStepsPerRowChangeOverThe32FramesOfTheFirstPhase) {

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -105,13 +104,9 @@ void draw_silhouette_stand_in() {
 
 // Runs the scene with the given position for each frame (1 in the first).
 int run_roto(const std::vector<MusicPosition>& positions) {
-    int frame = 0;
-    script_music([&](std::uint32_t) {
-        if (frame > 5000) throw std::runtime_error("the scene does not end");
-        return positions[static_cast<std::size_t>(std::min<int>(frame++, static_cast<int>(positions.size()) - 1))];
+    return run_scene(rotozoom_scene, [&](int frame) {
+        return positions[static_cast<std::size_t>(std::min<int>(frame - 1, static_cast<int>(positions.size()) - 1))];
     });
-    rotozoom_scene();
-    return frame;
 }
 
 TEST(RotozoomScene, ReturnsAtOrder15WithoutShowingItsLastImage) {

@@ -4,6 +4,7 @@
 #include "platform/pc.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -64,3 +65,15 @@ void player_start(bool) {
 void player_set_volume(unsigned volume) { log_of_calls.volumes.push_back(volume); }
 MusicPosition player_get_position() { return current_script(pc::frame_number() - script_start_frame); }
 void player_shutdown() { log_of_calls.shut_down = true; }
+
+int run_scene(void (*scene)(), const std::function<MusicPosition(int read)>& position,
+              const std::function<void(int read)>& look) {
+    int read = 0;
+    script_music([&](std::uint32_t) {
+        if (++read > 5000) throw std::runtime_error("the scene does not end");
+        if (look) look(read);
+        return position(read);
+    });
+    scene();
+    return read;
+}

@@ -38,3 +38,9 @@ const ScriptedPlayerLog& scripted_player_log();
 MusicScript steady_music(std::uint32_t frames_per_order);
 // Always the same position.
 MusicScript fixed_music(std::uint8_t order, std::uint8_t row);
+
+// Runs `scene` with the music at `position(read)` for each position it reads (1 for the first),
+// after `look(read)`, if given, has seen the machine as it is then. Throws std::runtime_error
+// past 5000 reads, a scene that does not end. Returns the number of reads.
+int run_scene(void (*scene)(), const std::function<MusicPosition(int read)>& position,
+              const std::function<void(int read)>& look = {});
