@@ -10,6 +10,8 @@
 namespace {
 
 const Vec3 SUN = normalize(Vec3{0.17, 0.1, 1});
+// The centre of the glass pyramid's base on the floor.
+const Vec3 PYRAMID_BASE{2.3, 0.0, 1.0};
 
 Vec3 dusk_sky(const Vec3& d)
 {
@@ -25,10 +27,9 @@ Vec3 dusk_sky(const Vec3& d)
 // 0..1 per component (black outside the fan of light).
 Vec3 pyramid_rainbow(const Vec3& p)
 {
-    const Vec3 apex{2.3, 0, 1.0};
     const Vec3 along = normalize(Vec3{-SUN.x, 0, -SUN.z});
     const Vec3 across{along.z, 0, -along.x};
-    const double s = dot(p - apex, along), w = dot(p - apex, across);
+    const double s = dot(p - PYRAMID_BASE, along), w = dot(p - PYRAMID_BASE, across);
     if (s < 1.2 || s > 6)
         return {};
     const double spread = 0.1 + 0.07 * s;
@@ -97,7 +98,7 @@ archive::Picture title_picture(int samples)
     scene.add(make_sphere({-2.5, 0.45, -1.3}, 0.45, chrome_id));
     scene.add(make_sphere({4.2, 0.7, 3.2}, 0.7, chrome_id));
     // A four-sided glass pyramid on the right, turned so that an edge faces the viewer.
-    scene.add(make_gem({2.3, 0.0, 1.0}, 1.15, 1.6, 1.599, 0.001, 4, 0.3, clear_id));
+    scene.add(make_gem(PYRAMID_BASE, 1.15, 1.6, 1.599, 0.001, 4, 0.3, clear_id));
     scene.add(make_gem({0.15, 0.5, -3.3}, 0.5, 0.28, 0.17, 0.55, 8, 0.2, sapphire_id));
     scene.add(make_gem({-1.25, 0.34, -2.7}, 0.33, 0.18, 0.11, 0.36, 8, 0.5, emerald_id));
     scene.add(make_sphere({-3.6, 0.9, 2.4}, 0.9, amber_id));
