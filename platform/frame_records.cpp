@@ -1,3 +1,4 @@
+// Scheduled screenshots and trace lines, written the same way by both backends.
 #include "platform/frame_records.h"
 
 #include "platform/machine_internal.h"

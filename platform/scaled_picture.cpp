@@ -1,3 +1,4 @@
+// Nearest-neighbour scaling of display pictures.
 #include "platform/scaled_picture.h"
 
 namespace pc {

@@ -1,3 +1,4 @@
+// The video recorder: raw segments, side-by-side encoders, the sound encoder and the final join.
 #include "platform/headless/video_recorder.h"
 
 #include "platform/display.h"

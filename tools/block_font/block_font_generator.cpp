@@ -48,6 +48,7 @@ struct Placement {
     int last_column = 18;  // neighbours in a line never touch
     int top_row = 1;
     bool round_top = false;  // scaled one row taller, so the curve rises into row 1
+    int raise = 0;           // rows drawn above the baseline
 };
 
 const std::vector<Placement> PLACEMENTS = {
@@ -80,8 +81,10 @@ const std::vector<Placement> PLACEMENTS = {
     {'Y', 135, 70},
     // Columns 17..19 of the Z cell lie in the blank space cell.
     {.character = 'Z', .cell_x = 169, .cell_y = 70, .last_column = 16},
-    // Columns 0..4 of the full stop's cell lie in the space cell.
-    {.character = '.', .cell_x = 201, .cell_y = 70, .first_column = 5, .last_column = 19},
+    // Columns 0..4 of the full stop's cell lie in the space cell. The full stop is only ever
+    // written as an ellipsis on a line of its own; at the baseline, a line pitch of 17 rows would
+    // set it on the capitals of the line below, so it stands at the middle of its line.
+    {.character = '.', .cell_x = 201, .cell_y = 70, .first_column = 5, .last_column = 19, .raise = 7},
     {.character = ':', .cell_x = 234, .cell_y = 71, .first_column = 5, .last_column = 14},
     // Drawn to complete the set; the program has no table entry for them.
     {.character = '!', .cell_x = 262, .cell_y = 70, .first_column = 5, .last_column = 14},
@@ -229,7 +232,7 @@ void place(FontFace& face, const Placement& placement, const std::array<std::uin
     }
     const int ink_width = ink.second - ink.first + 1;
     const int column = placement.first_column + (room - ink_width) / 2 - ink.first;
-    int row = CELL_HEIGHT - glyph.top;
+    int row = CELL_HEIGHT - glyph.top - placement.raise;
     row -= std::max(0, row + rows.second - (CELL_HEIGHT - 1));
     for (int y = 0; y < glyph.rows; ++y)
         for (int x = 0; x < glyph.width; ++x) {
