@@ -28,10 +28,12 @@ add_shot 05-tunnel texture_tunnel 1200
 add_shot 06-dissolve dissolve_clear 150
 add_shot 07-lens bouncing_lens 500
 # The whole name, upright, on a frame without the inverted flash (rows 2, 6, 10, ...).
-logo=$(awk -v from=$((start[dot_logo] + 420)) '$1 >= from && $3 % 4 != 2 { print $1; exit }' "$work/trace.txt")
+# A frame shows the palette that the pass before it chose from its row.
+logo=$(awk -v from=$((start[dot_logo] + 420)) '$1 >= from && previous % 4 != 2 { print $1; exit } { previous = $3 }' \
+    "$work/trace.txt")
 shots+=(--shot "$logo:$out/08-dot-logo.png")
 add_shot 09-rotozoom rotozoom 800
-add_shot 10-greetings greetings 130
+add_shot 10-greetings greetings 1200
 add_shot 11-closing final_hold 100
 (cd "$bin" && printf 227 | ./demo --headless --shot-scale 2 "${shots[@]}" > /dev/null)
 
