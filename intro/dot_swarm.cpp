@@ -11,6 +11,7 @@
 namespace {
 
 // Entries 0 to 250; the rest of the period follows by the wave's symmetries.
+// clang-format off
 constexpr std::array<std::uint8_t, 251> SWARM_CURVE_QUARTER = {
     100, 100, 100, 100, 100, 100, 99,  99,  99,  99,  98,  98,  98,  97,  97,  96,  96,  95,  95,  94,  94,  93,  92,  92,  91,   // 0
     90,  89,  88,  88,  87,  86,  85,  84,  83,  82,  81,  80,  79,  78,  77,  76,  75,  74,  73,  72,  71,  69,  68,  67,  66,   // 25
@@ -24,6 +25,7 @@ constexpr std::array<std::uint8_t, 251> SWARM_CURVE_QUARTER = {
     98,  98,  99,  99,  99,  99,  99,  99,  99,  100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100,  // 225
     100,                                                                                                                           // 250
 };
+// clang-format on
 
 // entry(500 - i) = 200 - entry(i) for i = 0..250, then entry(1000 - i) = entry(i) for i = 1..499.
 constexpr std::array<std::uint8_t, SWARM_CURVE_SIZE> make_swarm_curve() {

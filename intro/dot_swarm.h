@@ -6,8 +6,8 @@
 #include <cstdint>
 
 inline constexpr std::size_t SWARM_CURVE_SIZE = 1000;
-inline constexpr int SWARM_DOTS = 151;     // dots along each copy of the curve
-inline constexpr int SWARM_COPIES = 16;    // trail copies, black (oldest) to white (newest)
+inline constexpr int SWARM_DOTS = 151;   // dots along each copy of the curve
+inline constexpr int SWARM_COPIES = 16;  // trail copies, black (oldest) to white (newest)
 
 // One period of a smooth wave around 100 with values 16 to 184.
 extern const std::array<std::uint8_t, SWARM_CURVE_SIZE> SWARM_CURVE;

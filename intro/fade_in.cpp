@@ -25,7 +25,7 @@ void fade_in_advert() {
     fade_bands.fill(0);
     show_fade_bands();  // text colour 1 is black now
     pc::set_text_colour(FADED_COLOUR);
-    write_advert();     // on screen, but not yet visible
+    write_advert();  // on screen, but not yet visible
     for (int step = 0; step < FADE_STEPS; ++step) {
         shift_fade_bands();
         show_fade_bands();

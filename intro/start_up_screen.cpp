@@ -57,8 +57,9 @@ void show_cell_dump(const std::vector<std::uint8_t>& cells, int rows) {
 std::uint8_t code_page_437_code(char32_t character) {
     if (character < 0x80) return static_cast<std::uint8_t>(character);
     const auto found = std::find(pc::CODE_PAGE_437_UNICODE.begin() + 0x80, pc::CODE_PAGE_437_UNICODE.end(), character);
-    return found == pc::CODE_PAGE_437_UNICODE.end() ? '?'
-                                                    : static_cast<std::uint8_t>(found - pc::CODE_PAGE_437_UNICODE.begin());
+    return found == pc::CODE_PAGE_437_UNICODE.end()
+               ? '?'
+               : static_cast<std::uint8_t>(found - pc::CODE_PAGE_437_UNICODE.begin());
 }
 
 // Plain text, line by line through the console output. UTF-8 sequences become code page 437;

@@ -9,9 +9,9 @@
 namespace pc {
 
 struct AudioFormat {
-    int rate;       // sample frames per second
-    int channels;   // 1 mono, 2 stereo (interleaved)
-    int bits;       // 8: unsigned bytes, 16: signed native-endian words
+    int rate;      // sample frames per second
+    int channels;  // 1 mono, 2 stereo (interleaved)
+    int bits;      // 8: unsigned bytes, 16: signed native-endian words
 };
 
 // Fills `frames` sample frames of the opened format into `out`. Called from the sound thread in

@@ -2,12 +2,12 @@
 // put back however the program ends.
 #include "platform/console.h"
 
+#include <termios.h>
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <termios.h>
-#include <unistd.h>
 
 namespace pc {
 namespace {

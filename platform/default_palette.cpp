@@ -8,9 +8,8 @@ namespace {
 using Rgb = std::array<std::uint8_t, 3>;
 
 constexpr Rgb EGA_COLOURS[16] = {
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+    {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
 };
 
 constexpr std::uint8_t GREY_RAMP[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
@@ -18,15 +17,14 @@ constexpr std::uint8_t GREY_RAMP[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36,
 // Five levels from the weakest to the strongest component of each wheel, for the brightnesses
 // 63, 28 and 16 and the saturations high, medium and low.
 constexpr std::uint8_t WHEEL_LEVELS[9][5] = {
-    {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-    {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-    {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16},
+    {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63}, {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28},
+    {20, 22, 24, 26, 28}, {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16},
 };
 
 // One wheel of 24 hues: from blue, red rises, blue falls, green rises, red falls, blue rises,
 // green falls; each stretch in four steps.
 void add_wheel(std::array<std::uint8_t, 768>& palette, int first_entry, const std::uint8_t* level) {
-    int rgb[3] = {0, 0, 4};                    // level indices: starts at blue
+    int rgb[3] = {0, 0, 4};  // level indices: starts at blue
     const int component[6] = {0, 2, 1, 0, 2, 1};
     const int direction[6] = {+1, -1, +1, -1, +1, -1};
     int entry = first_entry;

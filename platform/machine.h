@@ -14,25 +14,25 @@ enum class BackendKind { window, headless };
 
 struct ScheduledShot {
     std::uint32_t frame;
-    std::string file;       // PNG, the frame as the display shows it at its native size
+    std::string file;  // PNG, the frame as the display shows it at its native size
 };
 
 struct ScheduledKey {
-    std::uint32_t frame;    // delivered at the start of this frame
-    std::uint8_t scan_code; // set-1 code of a press, or of a release (bit 7 set)
-    std::uint8_t character; // what a press types, 0 for none
+    std::uint32_t frame;     // delivered at the start of this frame
+    std::uint8_t scan_code;  // set-1 code of a press, or of a release (bit 7 set)
+    std::uint8_t character;  // what a press types, 0 for none
 };
 
 struct MachineOptions {
     BackendKind backend = BackendKind::window;
     std::string title = "Glasswander";  // of the window
-    int scale = 0;                     // window prescale; 0 picks one that fits the desktop
+    int scale = 0;                      // window prescale; 0 picks one that fits the desktop
     bool fullscreen = false;
     std::vector<ScheduledShot> shots;
-    int shot_scale = 1;                // shots 1: native size; more: 4:3 at that many times 320 x 240
-    std::string trace_file;            // empty: no trace
+    int shot_scale = 1;      // shots 1: native size; more: 4:3 at that many times 320 x 240
+    std::string trace_file;  // empty: no trace
     std::vector<ScheduledKey> keys;
-    std::string record_file;           // not empty: render the whole run into this video file
+    std::string record_file;  // not empty: render the whole run into this video file
 };
 
 // What the trace prints for the program at a refresh.

@@ -83,7 +83,8 @@ CommandLine parse_command_line(Program program, int argc, char** argv) {
                 return fail("--shot-scale takes a whole number from 1 to 8");
             machine.shot_scale = static_cast<int>(number);
         } else if (option == "--record") {
-            if (!value(argument) || argument.empty()) return fail("--record takes a file name (.mp4, or .mkv lossless)");
+            if (!value(argument) || argument.empty())
+                return fail("--record takes a file name (.mp4, or .mkv lossless)");
             machine.record_file = std::string(argument);
             machine.backend = BackendKind::headless;
         } else if (option == "--trace") {

@@ -14,7 +14,7 @@ struct CommandLine {
     MachineOptions machine;
     bool show_help = false;
     bool show_version = false;
-    std::string error;        // not empty: the arguments were wrong; this says how
+    std::string error;  // not empty: the arguments were wrong; this says how
     // intro only
     std::string screen_file;  // --screen FILE: the start-up screen
     int lines = 25;           // --lines 25|43|50: the start-up text mode

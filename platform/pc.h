@@ -21,8 +21,8 @@ std::span<std::uint8_t, TEXT_MEMORY_SIZE> text_memory();
 
 // ---- Ports ----------------------------------------------------------------------------------
 
-inline constexpr std::uint16_t PIC_MASK_PORT = 0x21;         // master interrupt controller mask
-inline constexpr std::uint16_t KEYBOARD_DATA_PORT = 0x60;    // last set-1 scan code received
+inline constexpr std::uint16_t PIC_MASK_PORT = 0x21;       // master interrupt controller mask
+inline constexpr std::uint16_t KEYBOARD_DATA_PORT = 0x60;  // last set-1 scan code received
 inline constexpr std::uint16_t DAC_WRITE_INDEX_PORT = 0x3C8;
 inline constexpr std::uint16_t DAC_DATA_PORT = 0x3C9;
 inline constexpr std::uint16_t CRTC_INDEX_PORT = 0x3D4;
@@ -33,9 +33,9 @@ inline constexpr std::uint8_t STATUS_DISPLAY_DISABLED = 0x01;  // bit 0: horizon
 inline constexpr std::uint8_t STATUS_VERTICAL_RETRACE = 0x08;  // bit 3
 
 inline constexpr std::uint8_t CRTC_MAXIMUM_SCAN_LINE = 9;
-inline constexpr std::uint8_t PIC_KEYBOARD_LINE = 0x02;        // mask bit of interrupt line 1
+inline constexpr std::uint8_t PIC_KEYBOARD_LINE = 0x02;  // mask bit of interrupt line 1
 
-inline constexpr std::uint8_t SCAN_ESCAPE = 0x01;              // Escape pressed; 0x81 released
+inline constexpr std::uint8_t SCAN_ESCAPE = 0x01;  // Escape pressed; 0x81 released
 
 // Writes a byte to an I/O port. Known ports: the DAC index and data (three writes make an entry;
 // only the low 6 bits count; the index then steps on), the CRT controller index and data, the

@@ -53,7 +53,8 @@ void render_text_display(const VgaState& state, std::span<std::uint32_t> pixels)
     std::array<std::uint8_t, 768> dac = state.dac_at_frame_start;
     std::array<std::uint32_t, 16> colours{};
     auto update_colours = [&] {  // the 16 text colours through the attribute palette to the DAC
-        for (std::size_t c = 0; c < colours.size(); ++c) colours[c] = widen(&dac[3u * (state.attribute_palette[c] & 0x3F)]);
+        for (std::size_t c = 0; c < colours.size(); ++c)
+            colours[c] = widen(&dac[3u * (state.attribute_palette[c] & 0x3F)]);
     };
     update_colours();
 
@@ -62,8 +63,8 @@ void render_text_display(const VgaState& state, std::span<std::uint32_t> pixels)
     const int cursor_cell = state.crtc[CRTC_CURSOR_HIGH] << 8 | state.crtc[CRTC_CURSOR_LOW];
     const int cursor_start = state.crtc[CRTC_CURSOR_START] & 0x1F;
     const int cursor_end = state.crtc[CRTC_CURSOR_END] & 0x1F;
-    const bool cursor_on = (state.crtc[CRTC_CURSOR_START] & CURSOR_OFF) == 0 &&
-                           (state.frames_shown / CURSOR_BLINK_FRAMES) % 2 == 0;
+    const bool cursor_on =
+        (state.crtc[CRTC_CURSOR_START] & CURSOR_OFF) == 0 && (state.frames_shown / CURSOR_BLINK_FRAMES) % 2 == 0;
     const bool blinking_shown = (state.frames_shown / CHARACTER_BLINK_FRAMES) % 2 == 0;
 
     std::size_t next_change = 0;
@@ -92,7 +93,8 @@ void render_text_display(const VgaState& state, std::span<std::uint32_t> pixels)
             std::uint32_t foreground = colours[attribute & 0x0F];
             if ((attribute & 0x80) != 0 && !blinking_shown) foreground = background;
 
-            unsigned bits = line < FONT_CELL_BYTES ? state.font[static_cast<std::size_t>(FONT_CELL_BYTES * character + line)] : 0;
+            unsigned bits =
+                line < FONT_CELL_BYTES ? state.font[static_cast<std::size_t>(FONT_CELL_BYTES * character + line)] : 0;
             bits <<= 1;  // the 9th dot
             if (repeats_eighth_column(character)) bits |= (bits >> 1) & 1;
             if (cursor_line && cell == cursor_cell) bits = 0x1FF;

@@ -8,9 +8,9 @@
 
 namespace pc {
 
-inline constexpr int SCAN_LINES_PER_FRAME = 449;   // 70 Hz: 31.47 kHz / 449
+inline constexpr int SCAN_LINES_PER_FRAME = 449;  // 70 Hz: 31.47 kHz / 449
 inline constexpr int VISIBLE_SCAN_LINES = 400;
-inline constexpr int RETRACE_START_LINE = 412;     // vertical retrace: lines 412 and 413
+inline constexpr int RETRACE_START_LINE = 412;  // vertical retrace: lines 412 and 413
 inline constexpr int RETRACE_END_LINE = 414;
 
 // Where the beam is: a scan line of the frame, and whether it is in that line's horizontal
@@ -29,8 +29,8 @@ struct DacChange {
 
 struct VgaState {
     std::uint8_t mode = 0x03;
-    std::array<std::uint8_t, 65536> graphics_memory{};   // A000h
-    std::array<std::uint8_t, 32768> text_memory{};       // B800h
+    std::array<std::uint8_t, 65536> graphics_memory{};  // A000h
+    std::array<std::uint8_t, 32768> text_memory{};      // B800h
 
     std::array<std::uint8_t, 768> dac{};                 // as it is now, 6-bit components
     std::array<std::uint8_t, 768> dac_at_frame_start{};  // in force at line 0 of this frame
@@ -40,13 +40,13 @@ struct VgaState {
     int dac_latch_count = 0;
 
     std::uint8_t crtc_index = 0;
-    std::array<std::uint8_t, 25> crtc{};                 // CRT controller registers
-    std::array<std::uint8_t, 16> attribute_palette{};    // text colour -> DAC entry
+    std::array<std::uint8_t, 25> crtc{};               // CRT controller registers
+    std::array<std::uint8_t, 16> attribute_palette{};  // text colour -> DAC entry
 
     // BIOS data: text geometry, cursor, the font in the character generator.
     int text_rows = 25;
-    int char_height = 16;                                // 16 (25 rows) or 8 (43, 50 rows)
-    std::array<std::uint8_t, 8192> font{};               // character generator: 32 bytes a glyph
+    int char_height = 16;                   // 16 (25 rows) or 8 (43, 50 rows)
+    std::array<std::uint8_t, 8192> font{};  // character generator: 32 bytes a glyph
     int cursor_row = 0;
     int cursor_column = 0;
     std::uint8_t text_attribute = 0x07;

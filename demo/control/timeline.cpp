@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr int WIPE_OUT_STEPS = 100;       // 2 rows a frame, from the top down
+constexpr int WIPE_OUT_STEPS = 100;  // 2 rows a frame, from the top down
 constexpr int WIPE_OUT_ROWS = 2;
-constexpr int WIPE_IN_STEPS = 20;         // 10 rows a frame
+constexpr int WIPE_IN_STEPS = 20;  // 10 rows a frame
 constexpr int WIPE_IN_ROWS = 10;
 constexpr int PAUSE_BEFORE_MODULE_CHANGE = 105;
 constexpr unsigned VOLUME_AFTER_RAMP = 62;

@@ -42,14 +42,13 @@ std::array<std::uint8_t, 128> make_lens_path() {
 
 }  // namespace
 
-const std::array<std::uint8_t, LENS_QUADRANT_SIDE * LENS_QUADRANT_SIDE> LENS_SCALE = make_lens_scale();
+const std::array<std::uint8_t, LENS_QUADRANT_SIDE* LENS_QUADRANT_SIDE> LENS_SCALE = make_lens_scale();
 const std::array<std::uint8_t, 128> LENS_PATH_Y = make_lens_path();
 
 void compose_lens_frame(Frame target, ConstFrame source, std::uint16_t x, std::uint16_t y) {
     copy_frame(target, source);
-    for_each_lens_copy(x, y, [&](int to, int from) {
-        target[static_cast<std::size_t>(to)] = source[static_cast<std::size_t>(from)];
-    });
+    for_each_lens_copy(
+        x, y, [&](int to, int from) { target[static_cast<std::size_t>(to)] = source[static_cast<std::size_t>(from)]; });
 }
 
 void bouncing_lens() {

@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr std::int16_t ENTRY_SHIFT = -20;       // horizontal shift on entry and at row 0 of the slide
+constexpr std::int16_t ENTRY_SHIFT = -20;  // horizontal shift on entry and at row 0 of the slide
 constexpr std::int32_t VIEW_DISTANCE = 200;
 constexpr int SCREEN_CENTRE_X = 160;
-constexpr int SCREEN_CENTRE_Y = 100;            // the vertical shift is 0
+constexpr int SCREEN_CENTRE_Y = 100;  // the vertical shift is 0
 constexpr int LAST_CORNER_ROW = 191;
 constexpr std::uint8_t HOLD_UNTIL_ORDER = 9;
 constexpr std::uint8_t SLIDE_FROM_ORDER = 11;
@@ -26,7 +26,8 @@ constexpr std::uint8_t BLOB_PEAK = 7;
 std::array<std::int16_t, 320> make_logo_sine() {
     std::array<std::int16_t, 320> table{};
     for (std::size_t k = 0; k < table.size(); ++k)
-        table[k] = static_cast<std::int16_t>(std::lround(1024.0 * std::sin(2.0 * std::numbers::pi * static_cast<double>(k) / 256.0)));
+        table[k] = static_cast<std::int16_t>(
+            std::lround(1024.0 * std::sin(2.0 * std::numbers::pi * static_cast<double>(k) / 256.0)));
     return table;
 }
 
@@ -76,8 +77,10 @@ Palette make_logo_palette(bool flash) {
     Palette palette{};
     for (std::size_t i = 0; i < 256; ++i) {
         std::uint8_t level = 0;
-        if (i < 64) level = static_cast<std::uint8_t>(flash ? 63 - i : i);
-        else level = flash ? 0 : 63;
+        if (i < 64)
+            level = static_cast<std::uint8_t>(flash ? 63 - i : i);
+        else
+            level = flash ? 0 : 63;
         palette[3 * i] = palette[3 * i + 1] = palette[3 * i + 2] = level;
     }
     return palette;
@@ -108,7 +111,7 @@ void show_and_clear_back_buffer() {
 }  // namespace
 
 const std::array<std::int16_t, 320> LOGO_SINE = make_logo_sine();
-const std::array<std::uint8_t, GLOW_BLOB_SIDE * GLOW_BLOB_SIDE> GLOW_BLOB = make_glow_blob();
+const std::array<std::uint8_t, GLOW_BLOB_SIDE* GLOW_BLOB_SIDE> GLOW_BLOB = make_glow_blob();
 
 void add_glow_blob(Frame frame, int x, int y) {
     const std::size_t corner = FRAME_WIDTH * static_cast<std::size_t>(y) + static_cast<std::size_t>(x);
@@ -117,7 +120,8 @@ void add_glow_blob(Frame frame, int x, int y) {
         for (int col = 0; col < GLOW_BLOB_SIDE; ++col) {
             const std::size_t offset = row_start + static_cast<std::size_t>(col);
             if (offset >= FRAME_SIZE) return;  // every later byte lies further on
-            frame[offset] = static_cast<std::uint8_t>(frame[offset] + BLOB_PEAK - GLOW_BLOB[static_cast<std::size_t>(GLOW_BLOB_SIDE * r + col)]);
+            frame[offset] = static_cast<std::uint8_t>(frame[offset] + BLOB_PEAK -
+                                                      GLOW_BLOB[static_cast<std::size_t>(GLOW_BLOB_SIDE * r + col)]);
         }
     }
 }
@@ -157,8 +161,7 @@ void dot_logo() {
             fill_frame(back_buffer, 0);  // hold: the Screen keeps the last frame shown
             continue;
         } else {
-            if (position.order >= SLIDE_FROM_ORDER)
-                shift = static_cast<std::int16_t>(ENTRY_SHIFT - 3 * position.row);
+            if (position.order >= SLIDE_FROM_ORDER) shift = static_cast<std::int16_t>(ENTRY_SHIFT - 3 * position.row);
             if (position.order >= END_ORDER) return;
             angles.x = static_cast<std::uint8_t>(angles.x + 3);
             angles.y = static_cast<std::uint8_t>(angles.y + 4);

@@ -14,11 +14,11 @@ constexpr std::uint8_t END_ORDER = 20;
 constexpr std::uint8_t WAVE_MASK = 63;
 constexpr std::uint8_t PHASE_START = 64;
 constexpr std::uint8_t PHASE_STEP = 2;
-constexpr std::uint8_t NO_ROW = 255;             // no music row takes this value
-constexpr std::uint8_t PICTURE_ENTRY_SHIFT = 56; // value p shows with palette entry p + 56
-constexpr std::uint8_t TITLE_FIRST_ENTRY = 30;   // the title's fade writes entries 30..255
+constexpr std::uint8_t NO_ROW = 255;              // no music row takes this value
+constexpr std::uint8_t PICTURE_ENTRY_SHIFT = 56;  // value p shows with palette entry p + 56
+constexpr std::uint8_t TITLE_FIRST_ENTRY = 30;    // the title's fade writes entries 30..255
 constexpr int TITLE_ENTRIES = 256 - TITLE_FIRST_ENTRY;
-constexpr std::size_t CLEAR_ABOVE_LINE = 1920;   // the six rows above a new line
+constexpr std::size_t CLEAR_ABOVE_LINE = 1920;  // the six rows above a new line
 
 // Offsets of the picture's rows 0..60, the furthest a shifted band row reaches.
 constexpr std::array<std::uint16_t, 61> PICTURE_ROW_OFFSETS = [] {
@@ -43,11 +43,14 @@ std::uint8_t next_phase(std::uint8_t phase) {
 
 }  // namespace
 
+// clang-format off
 const std::array<std::uint8_t, 64> RIPPLE_WAVE = {
     5, 5, 6, 7, 7, 7, 8, 8, 9, 9, 9, 9, 10, 10, 10, 10, 10, 10, 10, 10, 10, 9, 9, 9, 8, 8, 8, 7, 7, 6, 6, 5,
     5, 5, 4, 3, 3, 3, 2, 2, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 4, 4, 5,
 };
+// clang-format on
 
+// clang-format off
 const Text<GREETINGS_LINES> GREETINGS_TEXT = make_text(
     "                ",
     "THANXX FOR GFXS:",
@@ -98,6 +101,7 @@ const Text<GREETINGS_LINES> GREETINGS_TEXT = make_text(
     "                ",
     "                ",
     "                ");
+// clang-format on
 
 void compute_ripple_band(Frame frame, std::uint8_t phase) {
     std::uint8_t* band = frame.data() + BAND_OFFSET;

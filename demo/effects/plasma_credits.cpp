@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+// clang-format off
 const std::array<std::uint8_t, 256> PLASMA_WAVE = {
     63, 63, 63, 63, 63, 63, 63, 63, 62, 62, 62, 62, 62, 61, 61, 61,
     61, 60, 60, 60, 59, 59, 59, 58, 58, 57, 57, 56, 56, 55, 55, 54,
@@ -26,6 +27,7 @@ const std::array<std::uint8_t, 256> PLASMA_WAVE = {
     55, 55, 56, 56, 57, 57, 58, 58, 58, 59, 59, 60, 60, 60, 61, 61,
     61, 61, 62, 62, 62, 62, 62, 63, 63, 63, 63, 63, 63, 63, 63, 63,
 };
+// clang-format on
 
 namespace {
 
@@ -70,26 +72,26 @@ void fade_step(const Palette& target) {
 
 }  // namespace
 
-const Palette PLASMA_PALETTE_1 = ramp_palette(
-    [](int k, std::uint8_t* c) { set_rgb(c, k, k, k); },            // black to white
-    [](int k, std::uint8_t* c) { set_rgb(c, 63 - k, 63 - k, 63); },  // white to blue
-    [](int k, std::uint8_t* c) { set_rgb(c, k, 0, 63 - k); },       // blue to red
-    [](int k, std::uint8_t* c) { set_rgb(c, 63, k, 0); });          // red to yellow
+const Palette PLASMA_PALETTE_1 =
+    ramp_palette([](int k, std::uint8_t* c) { set_rgb(c, k, k, k); },             // black to white
+                 [](int k, std::uint8_t* c) { set_rgb(c, 63 - k, 63 - k, 63); },  // white to blue
+                 [](int k, std::uint8_t* c) { set_rgb(c, k, 0, 63 - k); },        // blue to red
+                 [](int k, std::uint8_t* c) { set_rgb(c, 63, k, 0); });           // red to yellow
 
-const Palette PLASMA_PALETTE_2 = ramp_palette(
-    [](int k, std::uint8_t* c) { set_rgb(c, k, k, k); },            // black to white
-    [](int k, std::uint8_t* c) { set_rgb(c, 63 - k, 63 - k, k); },   // yellow to blue
-    [](int k, std::uint8_t* c) { set_rgb(c, 0, k, 63); },           // blue to cyan
-    [](int k, std::uint8_t* c) { set_rgb(c, 0, 63 - k, 63); });     // cyan to blue
+const Palette PLASMA_PALETTE_2 =
+    ramp_palette([](int k, std::uint8_t* c) { set_rgb(c, k, k, k); },            // black to white
+                 [](int k, std::uint8_t* c) { set_rgb(c, 63 - k, 63 - k, k); },  // yellow to blue
+                 [](int k, std::uint8_t* c) { set_rgb(c, 0, k, 63); },           // blue to cyan
+                 [](int k, std::uint8_t* c) { set_rgb(c, 0, 63 - k, 63); });     // cyan to blue
 
-const Palette PLASMA_PALETTE_3 = ramp_palette(
-    [](int k, std::uint8_t* c) { set_rgb(c, k, 0, 0); },            // black to red
-    [](int k, std::uint8_t* c) { set_rgb(c, 63, k, k); },           // red to white
-    [](int k, std::uint8_t* c) { set_rgb(c, 63 - k, 63 - k, 63); },  // white to blue
-    [](int k, std::uint8_t* c) { set_rgb(c, k, k, 63); });          // blue to white
+const Palette PLASMA_PALETTE_3 =
+    ramp_palette([](int k, std::uint8_t* c) { set_rgb(c, k, 0, 0); },             // black to red
+                 [](int k, std::uint8_t* c) { set_rgb(c, 63, k, k); },            // red to white
+                 [](int k, std::uint8_t* c) { set_rgb(c, 63 - k, 63 - k, 63); },  // white to blue
+                 [](int k, std::uint8_t* c) { set_rgb(c, k, k, 63); });           // blue to white
 
-std::size_t rle_decode(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
-                       std::size_t start, std::size_t limit) {
+std::size_t rle_decode(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination, std::size_t start,
+                       std::size_t limit) {
     std::size_t write = start;
     std::size_t read = 0;
     while (read < source.size()) {
@@ -126,14 +128,13 @@ void compute_plasma_band(std::span<std::uint8_t> band, std::span<const std::uint
         const std::size_t row_start = FRAME_WIDTH * static_cast<std::size_t>(r);
         for (std::size_t c = 0; c < FRAME_WIDTH; ++c) {
             // Each term is at most 126, so the sum stays within 4..252.
-            band[row_start + c] =
-                mask[row_start + c] != 0 ? static_cast<std::uint8_t>(column_terms[c] + row_term) : 0;
+            band[row_start + c] = mask[row_start + c] != 0 ? static_cast<std::uint8_t>(column_terms[c] + row_term) : 0;
         }
     }
 }
 
-void plasma_credits(const Palette& palette, std::uint16_t mask_row, int band_rows,
-                    std::uint16_t screen_row, std::uint8_t end_order) {
+void plasma_credits(const Palette& palette, std::uint16_t mask_row, int band_rows, std::uint16_t screen_row,
+                    std::uint8_t end_order) {
     rle_decode(CREDITS_RLE, picture_buffer.storage, PALETTE_SIZE, FRAME_SIZE);
     fade_palette.fill(FULL);
     fill_frame(back_buffer, 0);

@@ -20,8 +20,8 @@ extern const Palette PLASMA_PALETTE_3;
 inline constexpr int PLASMA_SHOWN_ROWS = 34;
 
 // mask_row and screen_row are byte offsets (320 x row) into the mask image and the Screen.
-void plasma_credits(const Palette& palette, std::uint16_t mask_row, int band_rows,
-                    std::uint16_t screen_row, std::uint8_t end_order);
+void plasma_credits(const Palette& palette, std::uint16_t mask_row, int band_rows, std::uint16_t screen_row,
+                    std::uint8_t end_order);
 
 // Decodes a run-length stream into `destination` from offset `start` on and stops after the
 // first item that brings the write offset to `limit` or beyond; a run is written whole even
@@ -29,8 +29,8 @@ void plasma_credits(const Palette& palette, std::uint16_t mask_row, int band_row
 // any other byte (192 included) is written once. The decoder never writes outside
 // `destination` (a run is cut at its end) and stops when the stream runs out. Returns the
 // write offset it stopped at (past the end of `destination` when a run was cut there).
-std::size_t rle_decode(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
-                       std::size_t start, std::size_t limit);
+std::size_t rle_decode(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination, std::size_t start,
+                       std::size_t limit);
 
 // One frame of plasma for `rows` rows of 320 pixels: the wave sum where the mask is set, 0
 // where it is clear. `band` and `mask` hold at least 320 x rows bytes.

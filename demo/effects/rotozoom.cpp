@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::uint8_t FADE_ORDER = 14;
 constexpr std::uint8_t END_ORDER = 15;
-constexpr std::size_t WINDOW_LEFT = 32;   // the window sits centred on the Screen
+constexpr std::size_t WINDOW_LEFT = 32;  // the window sits centred on the Screen
 constexpr std::size_t WINDOW_TOP = 36;
 constexpr std::uint8_t ZOOM_STEPS = 64;
 constexpr unsigned TEXEL_MASK = ROTO_TEXTURE_SIDE - 1;
@@ -23,7 +23,8 @@ constexpr unsigned TEXEL_MASK = ROTO_TEXTURE_SIDE - 1;
 std::array<std::int16_t, 320> make_roto_sine() {
     std::array<std::int16_t, 320> table{};
     for (std::size_t t = 0; t < table.size(); ++t)
-        table[t] = static_cast<std::int16_t>(std::lround(128.0 * std::sin(2.0 * std::numbers::pi * static_cast<double>(t) / 256.0)));
+        table[t] = static_cast<std::int16_t>(
+            std::lround(128.0 * std::sin(2.0 * std::numbers::pi * static_cast<double>(t) / 256.0)));
     return table;
 }
 
@@ -42,20 +43,22 @@ std::size_t texel(std::int32_t coordinate) { return static_cast<std::size_t>(((c
 void show_window() {
     const Frame destination = screen();
     for (std::size_t r = 0; r < ROTO_WINDOW_HEIGHT; ++r)
-        std::memcpy(destination.data() + FRAME_WIDTH * (WINDOW_TOP + r) + WINDOW_LEFT, back_buffer.data() + FRAME_WIDTH * r,
-                    ROTO_WINDOW_WIDTH);
+        std::memcpy(destination.data() + FRAME_WIDTH * (WINDOW_TOP + r) + WINDOW_LEFT,
+                    back_buffer.data() + FRAME_WIDTH * r, ROTO_WINDOW_WIDTH);
 }
 
 }  // namespace
 
 const std::array<std::int16_t, 320> ROTO_SINE = make_roto_sine();
 const std::array<std::uint8_t, 256> ROTO_ANGLE = make_roto_angle();
+// clang-format off
 const std::array<std::uint8_t, 64> ROTO_ZOOM = {
     64, 70, 76, 83, 88, 94, 100, 105, 109, 113, 117, 120, 123, 125, 127, 128,
     128, 128, 127, 125, 123, 120, 117, 113, 109, 105, 100, 94, 88, 83, 76, 70,
     64, 58, 52, 45, 40, 34, 28, 24, 20, 17, 13, 10, 8, 6, 4, 2,
     0, 2, 4, 6, 8, 10, 13, 17, 19, 23, 28, 34, 40, 45, 52, 58,
 };
+// clang-format on
 
 RotoStep roto_step(std::uint8_t angle_counter, std::uint8_t zoom_counter) {
     const std::uint8_t theta = ROTO_ANGLE[angle_counter];

@@ -23,14 +23,9 @@ int xmp_format_flags(const pc::AudioFormat& format) {
 bool card_sound(std::uint16_t card, CardSound& sound) {
     switch (card) {
     case CARD_SOUND_BLASTER:
-    case CARD_SOUND_BLASTER_PRO:
-        sound = {{SOUND_BLASTER_RATE, 1, 8}, XMP_INTERP_NEAREST};
-        return true;
-    case CARD_GRAVIS_ULTRASOUND:
-        sound = {{ULTRASOUND_RATE, 2, 16}, XMP_INTERP_SPLINE};
-        return true;
-    default:
-        return false;
+    case CARD_SOUND_BLASTER_PRO: sound = {{SOUND_BLASTER_RATE, 1, 8}, XMP_INTERP_NEAREST}; return true;
+    case CARD_GRAVIS_ULTRASOUND: sound = {{ULTRASOUND_RATE, 2, 16}, XMP_INTERP_SPLINE}; return true;
+    default: return false;
     }
 }
 
@@ -74,7 +69,8 @@ bool ModuleRenderer::start(bool loop) {
 void ModuleRenderer::set_volume(unsigned volume) {
     volume_ = std::min(volume, MAX_VOLUME);
     if (playing_)
-        xmp_set_player(context_, XMP_PLAYER_VOLUME, static_cast<int>(volume_) * XMP_UNITY_VOLUME / static_cast<int>(MAX_VOLUME));
+        xmp_set_player(context_, XMP_PLAYER_VOLUME,
+                       static_cast<int>(volume_) * XMP_UNITY_VOLUME / static_cast<int>(MAX_VOLUME));
 }
 
 void ModuleRenderer::stop() {

@@ -18,7 +18,8 @@ void draw_text_line(Frame destination, std::uint16_t offset, std::span<const cha
             const std::size_t to = cell_start + row * FRAME_WIDTH;
             if (to >= FRAME_SIZE) break;  // the rest of the cell lies below the frame
             const std::size_t bytes = std::min<std::size_t>(GLYPH_WIDTH, FRAME_SIZE - to);
-            std::memcpy(destination.data() + to, BLOCK_FONT.bitmap.data() + glyph + row * BLOCK_FONT_BITMAP_WIDTH, bytes);
+            std::memcpy(destination.data() + to, BLOCK_FONT.bitmap.data() + glyph + row * BLOCK_FONT_BITMAP_WIDTH,
+                        bytes);
         }
         cell_start += GLYPH_WIDTH;
     }
@@ -29,6 +30,7 @@ void draw_text_block(Frame destination, std::uint16_t offset, std::span<const ch
     for (int k = 0; k < std::min(lines, available); ++k) {
         const std::size_t line_offset = offset + static_cast<std::size_t>(k) * TEXT_BLOCK_PITCH * FRAME_WIDTH;
         if (line_offset >= FRAME_SIZE) break;
-        draw_text_line(destination, static_cast<std::uint16_t>(line_offset), text_line(text, static_cast<std::size_t>(k)));
+        draw_text_line(destination, static_cast<std::uint16_t>(line_offset),
+                       text_line(text, static_cast<std::size_t>(k)));
     }
 }

@@ -13,9 +13,9 @@
 
 inline constexpr int GLYPH_WIDTH = 20;
 inline constexpr int GLYPH_HEIGHT = 18;
-inline constexpr std::size_t LINE_CHARS = 16;      // one line fills the 320-pixel width
-inline constexpr int TEXT_BLOCK_PITCH = 17;        // rows from one line of a block to the next
-inline constexpr std::size_t GLYPH_COUNT = 91;     // character codes 0..90
+inline constexpr std::size_t LINE_CHARS = 16;   // one line fills the 320-pixel width
+inline constexpr int TEXT_BLOCK_PITCH = 17;     // rows from one line of a block to the next
+inline constexpr std::size_t GLYPH_COUNT = 91;  // character codes 0..90
 
 // Offset y * 320 + x of a cell's top-left pixel in the bitmap.
 constexpr std::uint16_t font_cell(int x, int y) { return static_cast<std::uint16_t>(y * 320 + x); }
@@ -88,8 +88,8 @@ constexpr std::span<const char, LINE_CHARS> text_line(std::span<const char> text
 
 // Joins string literals of exactly 16 characters into a text; any other length does not compile.
 template <typename... Lines>
-    requires(std::is_same_v<Lines, char[LINE_CHARS + 1]> && ...)
-consteval Text<sizeof...(Lines)> make_text(const Lines&... lines) {
+requires(std::is_same_v<Lines, char[LINE_CHARS + 1]>&&...) consteval Text<sizeof...(Lines)> make_text(
+    const Lines&... lines) {
     Text<sizeof...(Lines)> text{};
     std::size_t at = 0;
     for (const char* line : {static_cast<const char*>(lines)...})
@@ -97,15 +97,9 @@ consteval Text<sizeof...(Lines)> make_text(const Lines&... lines) {
     return text;
 }
 
-inline constexpr Text<8> CLOSING_TEXT = make_text(
-    " NOT ORIGINAL   ",
-    " NOT DESIGNED   ",
-    " NOT EXCEPTIONAL",
-    " NOT POWERFUL   ",
-    " NOT HUGE       ",
-    "      ...       ",
-    " BUT IT IS ONLY ",
-    " OUR FIRST DEMO ");
+inline constexpr Text<8> CLOSING_TEXT =
+    make_text(" NOT ORIGINAL   ", " NOT DESIGNED   ", " NOT EXCEPTIONAL", " NOT POWERFUL   ", " NOT HUGE       ",
+              "      ...       ", " BUT IT IS ONLY ", " OUR FIRST DEMO ");
 
 // Puts FONT_PALETTE into DAC entries 0..16; the other entries keep their colours.
 void set_font_palette();

@@ -9,7 +9,7 @@
 inline constexpr std::size_t FRAME_WIDTH = 320;
 inline constexpr std::size_t FRAME_HEIGHT = 200;
 inline constexpr std::size_t FRAME_SIZE = FRAME_WIDTH * FRAME_HEIGHT;  // pixel (x, y) at 320 y + x
-inline constexpr std::size_t PALETTE_SIZE = 768;                        // 256 entries of R, G, B
+inline constexpr std::size_t PALETTE_SIZE = 768;                       // 256 entries of R, G, B
 
 using Frame = std::span<std::uint8_t, FRAME_SIZE>;
 using ConstFrame = std::span<const std::uint8_t, FRAME_SIZE>;

@@ -4,10 +4,10 @@
 #include "demo/control/quit.h"
 #include "demo/video/frame.h"
 
-#include <cerrno>
-#include <cstddef>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstddef>
 
 namespace {
 

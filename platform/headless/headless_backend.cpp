@@ -7,12 +7,12 @@
 #include "platform/keyboard.h"
 #include "platform/machine_internal.h"
 
+#include <unistd.h>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
-#include <unistd.h>
 #include <vector>
 
 namespace pc {
@@ -81,8 +81,9 @@ private:
         if (frames % PROGRESS_EVERY != 0 || !isatty(STDERR_FILENO)) return;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
         const double shown = static_cast<double>(frames) / REFRESHES_PER_SECOND;
-        std::fprintf(stderr, "\rrecording %s: frame %" PRIu32 ", order %u, %.1fx real time ", options_.record_file.c_str(),
-                     frames, current_trace_label().order, seconds > 0 ? shown / seconds : 0.0);
+        std::fprintf(stderr, "\rrecording %s: frame %" PRIu32 ", order %u, %.1fx real time ",
+                     options_.record_file.c_str(), frames, current_trace_label().order,
+                     seconds > 0 ? shown / seconds : 0.0);
     }
 
     void write_shot(const VgaState& state, const std::string& file) {

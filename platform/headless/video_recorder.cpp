@@ -4,16 +4,16 @@
 #include "platform/display.h"
 #include "platform/scaled_picture.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <csignal>
 #include <cstdlib>
-#include <spawn.h>
 #include <stdexcept>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -83,7 +83,8 @@ VideoRecorder::VideoRecorder(std::string file) : file_(std::move(file)) {
     lossless_ = target.extension() == ".mkv";
     std::string hidden_name = target.filename().string();
     hidden_name.insert(0, 1, '.');
-    const std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    const std::filesystem::path folder =
+        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
     partial_ = folder / (hidden_name + ".partial" + target.extension().string());
     // The raw segments are large and short-lived: keep them in memory-backed storage when there is some.
     const std::filesystem::path scratch = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : folder;
@@ -151,8 +152,11 @@ void VideoRecorder::set_sound_format(const AudioFormat& format) {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("cannot record: no pipe for the sound");
     const std::string sample_format = format.bits == 8 ? "u8" : "s16le";
-    std::vector<std::string> arguments = {"-loglevel", "error", "-f", sample_format, "-ar", std::to_string(format.rate),
-                                          "-ac", std::to_string(format.channels), "-i", "pipe:0"};
+    std::vector<std::string> arguments = {"-loglevel", "error",
+                                          "-f",        sample_format,
+                                          "-ar",       std::to_string(format.rate),
+                                          "-ac",       std::to_string(format.channels),
+                                          "-i",        "pipe:0"};
     if (lossless_)
         arguments.insert(arguments.end(), {"-c:a", "flac"});
     else
@@ -165,7 +169,8 @@ void VideoRecorder::set_sound_format(const AudioFormat& format) {
 }
 
 void VideoRecorder::add_sound(const std::uint8_t* bytes, std::size_t size) {
-    if (sound_ && std::fwrite(bytes, 1, size, sound_) != size) throw std::runtime_error("cannot record: the sound encoder stopped");
+    if (sound_ && std::fwrite(bytes, 1, size, sound_) != size)
+        throw std::runtime_error("cannot record: the sound encoder stopped");
 }
 
 void VideoRecorder::start_segment() {
@@ -183,7 +188,8 @@ void VideoRecorder::close_segment() {
     const std::filesystem::path encoded = parts_ / ("segment-" + std::to_string(index) + ".mkv");
     segments_.push_back(encoded);
     // Keep a few encoders busy at once; wait for the oldest when all are.
-    const std::size_t running = static_cast<std::size_t>(std::count_if(encoders_.begin(), encoders_.end(), [](pid_t p) { return p > 0; }));
+    const std::size_t running =
+        static_cast<std::size_t>(std::count_if(encoders_.begin(), encoders_.end(), [](pid_t p) { return p > 0; }));
     if (running >= encoders_at_once())
         for (std::size_t i = 0; i < encoders_.size(); ++i)
             if (encoders_[i] > 0) {
@@ -191,18 +197,20 @@ void VideoRecorder::close_segment() {
                 break;
             }
     std::vector<std::string> arguments = {
-        "-nostdin", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgb24",
-        "-video_size", std::to_string(width_) + "x" + std::to_string(height_), "-framerate", "70",
-        "-i", raw.string(), "-threads", "1"};
+        "-nostdin",   "-loglevel",   "error",
+        "-f",         "rawvideo",    "-pix_fmt",
+        "rgb24",      "-video_size", std::to_string(width_) + "x" + std::to_string(height_),
+        "-framerate", "70",          "-i",
+        raw.string(), "-threads",    "1"};
     if (lossless_) {
         // Every pixel as it was, at the native size, shown at 4:3 through the pixel aspect.
         arguments.insert(arguments.end(), {"-vf", width_ == 320 ? "setsar=6/5" : "setsar=20/27", "-c:v", "libx264rgb",
                                            "-preset", "ultrafast", "-qp", "0"});
     } else {
-        arguments.insert(arguments.end(), {"-vf",
-                                           "scale=" + std::to_string(VIDEO_WIDTH) + ":" + std::to_string(VIDEO_HEIGHT) +
-                                               ":flags=neighbor",
-                                           "-c:v", "libx264", "-preset", "ultrafast", "-crf", "20", "-pix_fmt", "yuv420p"});
+        arguments.insert(
+            arguments.end(),
+            {"-vf", "scale=" + std::to_string(VIDEO_WIDTH) + ":" + std::to_string(VIDEO_HEIGHT) + ":flags=neighbor",
+             "-c:v", "libx264", "-preset", "ultrafast", "-crf", "20", "-pix_fmt", "yuv420p"});
     }
     arguments.insert(arguments.end(), {"-y", encoded.string()});
     encoders_.push_back(spawn_ffmpeg(arguments));
@@ -237,8 +245,8 @@ void VideoRecorder::finish() {
         std::fclose(out);
     }
     const std::string container = lossless_ ? "matroska" : "mp4";
-    std::vector<std::string> arguments = {"-nostdin", "-loglevel", "error", "-f", "concat", "-safe", "0",
-                                          "-i", list.string()};
+    std::vector<std::string> arguments = {"-nostdin", "-loglevel", "error", "-f",         "concat",
+                                          "-safe",    "0",         "-i",    list.string()};
     if (sound_format_.rate > 0)
         arguments.insert(arguments.end(), {"-i", sound_file().string(), "-map", "0:v", "-map", "1:a"});
     arguments.insert(arguments.end(), {"-c", "copy"});

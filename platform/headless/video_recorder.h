@@ -7,11 +7,11 @@
 #include "platform/audio.h"
 #include "platform/vga.h"
 
+#include <sys/types.h>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace pc {
@@ -42,16 +42,16 @@ private:
 
     std::string file_;
     bool lossless_;
-    std::filesystem::path parts_;           // segments and sound while they are made (in memory if possible)
-    std::filesystem::path partial_;         // the joined file until it is complete, next to the target
-    int width_ = 0, height_ = 0;            // of the frames written (the first frame's size)
+    std::filesystem::path parts_;    // segments and sound while they are made (in memory if possible)
+    std::filesystem::path partial_;  // the joined file until it is complete, next to the target
+    int width_ = 0, height_ = 0;     // of the frames written (the first frame's size)
     std::vector<std::uint32_t> picture_;
     std::vector<std::uint8_t> rgb_;
     std::FILE* segment_ = nullptr;
     std::uint32_t segment_frames_ = 0;
     std::vector<std::filesystem::path> segments_;
-    std::vector<pid_t> encoders_;            // running encoder of each segment, 0 when done
-    std::FILE* sound_ = nullptr;            // the pipe into the sound encoder
+    std::vector<pid_t> encoders_;  // running encoder of each segment, 0 when done
+    std::FILE* sound_ = nullptr;   // the pipe into the sound encoder
     pid_t sound_encoder_ = 0;
     AudioFormat sound_format_{};
     std::uint32_t frames_ = 0;

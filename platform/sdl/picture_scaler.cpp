@@ -27,8 +27,8 @@ void blend_rows(const std::uint32_t* __restrict first, const std::uint32_t* __re
 }  // namespace
 
 int nearest_prescale(int native_width, int native_height, int rect_width, int rect_height) {
-    const double scale = std::min(static_cast<double>(rect_width) / native_width,
-                                  static_cast<double>(rect_height) / native_height);
+    const double scale =
+        std::min(static_cast<double>(rect_width) / native_width, static_cast<double>(rect_height) / native_height);
     return std::max(1, static_cast<int>(std::lround(scale)));
 }
 

@@ -1,7 +1,6 @@
 // The table from SDL's key positions to set-1 scan codes and typed characters.
 #include "platform/sdl/window_keys.h"
 
-
 namespace pc {
 namespace {
 

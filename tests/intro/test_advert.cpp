@@ -23,14 +23,17 @@ constexpr Layout ADVERT_LAYOUT[ADVERT_LINE_COUNT] = {
     {77, 1}, {58, 22}, {0, 0},   {77, 2}, {0, 0},   {46, 32}, {0, 0},   {49, 29}, {0, 0},   {50, 28}, {32, 1},
 };
 
-std::string_view content(std::string_view line) { return line.substr(std::min(line.find_first_not_of(' '), line.size())); }
+std::string_view content(std::string_view line) {
+    return line.substr(std::min(line.find_first_not_of(' '), line.size()));
+}
 
 TEST(Advert, LinesHaveTheirLengthsAndIndentsWithoutTrailingSpaces) {
     for (std::size_t row = 0; row < ADVERT_LINE_COUNT; ++row) {
         const std::string_view line = ADVERT_LINES[row];
         EXPECT_EQ(static_cast<int>(line.size()), ADVERT_LAYOUT[row].length) << "row " << row + 1;
         if (line.empty()) continue;
-        EXPECT_EQ(static_cast<int>(line.size() - content(line).size()), ADVERT_LAYOUT[row].leading_spaces) << "row " << row + 1;
+        EXPECT_EQ(static_cast<int>(line.size() - content(line).size()), ADVERT_LAYOUT[row].leading_spaces)
+            << "row " << row + 1;
         EXPECT_NE(line.back(), ' ') << "row " << row + 1;
     }
 }

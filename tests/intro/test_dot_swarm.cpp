@@ -19,13 +19,30 @@ TEST(SwarmCurve, HasTheListedPlateausAndEntries) {
         std::size_t first, last;
         int value;
     };
-    for (const Stretch& s : {Stretch{0, 5, 100}, {106, 117, 16}, {234, 266, 100}, {383, 394, 184}, {606, 617, 184},
-                             {883, 894, 16}, {995, 999, 100}, {500, 500, 100}, {750, 750, 100}})
+    for (const Stretch& s : {Stretch{0, 5, 100},
+                             {106, 117, 16},
+                             {234, 266, 100},
+                             {383, 394, 184},
+                             {606, 617, 184},
+                             {883, 894, 16},
+                             {995, 999, 100},
+                             {500, 500, 100},
+                             {750, 750, 100}})
         for (std::size_t i = s.first; i <= s.last; ++i) EXPECT_EQ(SWARM_CURVE[i], s.value) << "entry " << i;
     // Listed entries and their mirror images.
-    for (const auto& [entry, value] : std::map<std::size_t, int>{
-             {6, 99}, {24, 91}, {45, 71}, {46, 69}, {105, 17}, {118, 17}, {174, 63}, {199, 86}, {233, 99},
-             {500 - 24, 200 - 91}, {1000 - 46, 69}, {500 + 105, 200 - 17}, {1000 - 174, 63}})
+    for (const auto& [entry, value] : std::map<std::size_t, int>{{6, 99},
+                                                                 {24, 91},
+                                                                 {45, 71},
+                                                                 {46, 69},
+                                                                 {105, 17},
+                                                                 {118, 17},
+                                                                 {174, 63},
+                                                                 {199, 86},
+                                                                 {233, 99},
+                                                                 {500 - 24, 200 - 91},
+                                                                 {1000 - 46, 69},
+                                                                 {500 + 105, 200 - 17},
+                                                                 {1000 - 174, 63}})
         EXPECT_EQ(SWARM_CURVE[entry], value) << "entry " << entry;
     const auto [lowest, highest] = std::minmax_element(SWARM_CURVE.begin(), SWARM_CURVE.end());
     EXPECT_EQ(*lowest, 16);
@@ -68,8 +85,8 @@ testing::AssertionResult scroller_shows(int column, std::uint8_t character) {
             const int expected = set ? SCROLL_ROW_COLOURS[static_cast<std::size_t>(j)] : 0;
             const int actual = frame[static_cast<std::size_t>((192 + j) * 320 + column + c)];
             if (actual != expected)
-                return testing::AssertionFailure() << "glyph column " << c << " row " << j << ": " << actual
-                                                   << " instead of " << expected;
+                return testing::AssertionFailure()
+                       << "glyph column " << c << " row " << j << ": " << actual << " instead of " << expected;
         }
     return testing::AssertionSuccess();
 }
@@ -99,7 +116,8 @@ TEST(DotSwarm, FirstCharacterScrollsInAtTheRightEdgeInRowColours) {
     // Column 319 keeps the last glyph column; everything left of the character is still blank.
     const auto frame = pc::graphics_memory();
     for (int j = 0; j < 8; ++j) {
-        EXPECT_EQ(frame[static_cast<std::size_t>((192 + j) * 320 + 319)], frame[static_cast<std::size_t>((192 + j) * 320 + 318)]);
+        EXPECT_EQ(frame[static_cast<std::size_t>((192 + j) * 320 + 319)],
+                  frame[static_cast<std::size_t>((192 + j) * 320 + 318)]);
         for (int x = 0; x < 311; ++x) ASSERT_EQ(frame[static_cast<std::size_t>((192 + j) * 320 + x)], 0);
     }
 }

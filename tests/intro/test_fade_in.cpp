@@ -28,7 +28,8 @@ TEST(FadeBands, EachStepMovesTheLevelsUpByOneByte) {
     for (const int checkpoint : {1, 2, 3, 40, 62, 63, 64, 80, 130}) {
         for (; steps < checkpoint; ++steps) shift_fade_bands();
         for (int j = 0; j < 60; ++j)
-            ASSERT_EQ(fade_bands[static_cast<std::size_t>(j)], level_after(steps, j)) << "byte " << j << " after " << steps;
+            ASSERT_EQ(fade_bands[static_cast<std::size_t>(j)], level_after(steps, j))
+                << "byte " << j << " after " << steps;
     }
 }
 
@@ -77,8 +78,10 @@ TEST(FadeInAdvert, EachTextRowShowsItsOwnBandOnItsScanLines) {
         const int row = y / 16 + 1;
         const int band = std::min(row - 2, 19);
         const std::uint32_t expected =
-            row == 1 ? row_one : widened(level_after(80, 3 * band), level_after(80, 3 * band + 1), level_after(80, 3 * band + 2));
-        ASSERT_EQ(shown[static_cast<std::size_t>(720 * y + 79 * 9 + 4)], expected) << "scan line " << y << ", row " << row;
+            row == 1 ? row_one
+                     : widened(level_after(80, 3 * band), level_after(80, 3 * band + 1), level_after(80, 3 * band + 2));
+        ASSERT_EQ(shown[static_cast<std::size_t>(720 * y + 79 * 9 + 4)], expected)
+            << "scan line " << y << ", row " << row;
     }
 }
 

@@ -67,8 +67,10 @@ std::string advert_as_printed() {
     for (const std::string_view line : ADVERT_LINES) {
         for (const char c : line) {
             const char32_t u = pc::CODE_PAGE_437_UNICODE[static_cast<std::uint8_t>(c)];
-            if (u < 0x80) text += static_cast<char>(u);
-            else if (u < 0x800) text += {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))};
+            if (u < 0x80)
+                text += static_cast<char>(u);
+            else if (u < 0x800)
+                text += {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))};
             else
                 text += {static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
                          static_cast<char>(0x80 | (u & 0x3F))};
@@ -151,7 +153,8 @@ TEST(IntroRun, FiftyLineStartCollapsesEightLineGlyphsAndEndsInFiftyLines) {
         const int line = y % 17;
         const std::string label = "Row " + std::to_string(row + 1);
         for (std::size_t column = 0; column < label.size(); ++column) {
-            const std::uint8_t glyph_line = line < 8 ? pc::ROM_FONT_8X8[8u * static_cast<std::uint8_t>(label[column]) + line] : 0;
+            const std::uint8_t glyph_line =
+                line < 8 ? pc::ROM_FONT_8X8[8u * static_cast<std::uint8_t>(label[column]) + line] : 0;
             for (int dot = 0; dot < 8; ++dot) {
                 const bool set = (glyph_line & (0x80 >> dot)) != 0;
                 ASSERT_EQ(frame.at(static_cast<int>(column) * 9 + dot, y), set ? grey : 0u)

@@ -17,7 +17,8 @@
 namespace {
 
 std::string temp_file(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("intro_screen_" + std::to_string(::getpid()) + "_" + name)).string();
+    return (std::filesystem::temp_directory_path() / ("intro_screen_" + std::to_string(::getpid()) + "_" + name))
+        .string();
 }
 
 std::string write_file(const std::string& name, const std::string& contents) {
@@ -28,7 +29,8 @@ std::string write_file(const std::string& name, const std::string& contents) {
 
 std::string row_text(int row) {
     std::string text;
-    for (int column = 0; column < 80; ++column) text += static_cast<char>(pc::text_memory()[2u * static_cast<std::size_t>(80 * row + column)]);
+    for (int column = 0; column < 80; ++column)
+        text += static_cast<char>(pc::text_memory()[2u * static_cast<std::size_t>(80 * row + column)]);
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
@@ -78,8 +80,9 @@ TEST(StartUpScreen, PlainTextIsDecodedIntoCodePage437) {
         std::string text;
         std::string first_row;
     };
-    for (const Case& c : {Case{"plain\r\nnext", "plain"}, Case{"caf\xC3\xA9 \xE2\x96\x88\xE2\x95\x90", "caf\x82 \xDB\xCD"},
-                          Case{"a\tb", "a       b"}, Case{"raw \xB0\xB1", "raw \xB0\xB1"}, Case{"\xE2\x82\xAC euro", "? euro"}}) {
+    for (const Case& c :
+         {Case{"plain\r\nnext", "plain"}, Case{"caf\xC3\xA9 \xE2\x96\x88\xE2\x95\x90", "caf\x82 \xDB\xCD"},
+          Case{"a\tb", "a       b"}, Case{"raw \xB0\xB1", "raw \xB0\xB1"}, Case{"\xE2\x82\xAC euro", "? euro"}}) {
         const std::string file = write_file("screen.txt", c.text);
         start_headless_pc();
         show_start_up_screen(file, 25);

@@ -40,10 +40,10 @@ TEST(Options, HeadlessShotsTraceAndKeys) {
 
 TEST(Options, WrongArgumentsAreReported) {
     const std::vector<std::pair<pc::Program, std::vector<std::string>>> cases = {
-        {pc::Program::demo, {"--bogus"}},         {pc::Program::demo, {"--shot", "12"}},
+        {pc::Program::demo, {"--bogus"}},           {pc::Program::demo, {"--shot", "12"}},
         {pc::Program::demo, {"--shot", "x:a.png"}}, {pc::Program::demo, {"--scale", "0"}},
-        {pc::Program::demo, {"--escape-at"}},     {pc::Program::demo, {"--lines", "50"}},
-        {pc::Program::intro, {"--lines", "30"}},  {pc::Program::intro, {"--escape-at", "5"}},
+        {pc::Program::demo, {"--escape-at"}},       {pc::Program::demo, {"--lines", "50"}},
+        {pc::Program::intro, {"--lines", "30"}},    {pc::Program::intro, {"--escape-at", "5"}},
     };
     for (const auto& [program, words] : cases) EXPECT_FALSE(parse(program, words).error.empty()) << words[0];
 }

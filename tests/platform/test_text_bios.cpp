@@ -13,8 +13,12 @@
 
 namespace {
 
-std::uint8_t character_at(int row, int column) { return pc::text_memory()[2u * static_cast<std::size_t>(80 * row + column)]; }
-std::uint8_t attribute_at(int row, int column) { return pc::text_memory()[2u * static_cast<std::size_t>(80 * row + column) + 1]; }
+std::uint8_t character_at(int row, int column) {
+    return pc::text_memory()[2u * static_cast<std::size_t>(80 * row + column)];
+}
+std::uint8_t attribute_at(int row, int column) {
+    return pc::text_memory()[2u * static_cast<std::size_t>(80 * row + column) + 1];
+}
 
 std::string row_text(int row) {
     std::string text;
@@ -24,8 +28,8 @@ std::string row_text(int row) {
 
 TEST(TextRuntime, StartUpModeAndAttributeComeFromTheScreenFound) {
     struct Case {
-        int rows;                  // 0: a graphics mode
-        std::uint8_t attribute;    // under the cursor
+        int rows;                // 0: a graphics mode
+        std::uint8_t attribute;  // under the cursor
         pc::TextMode mode;
         std::uint8_t start_attribute;
         int rows_after_mode_set;
@@ -101,14 +105,17 @@ TEST(RomFonts, HoldCodePage437Glyphs) {
         char32_t unicode;
         bool blank;
     };
-    for (const Case& c : {Case{0x00, 0x0000, true}, Case{0x20, 0x0020, true}, Case{0xFF, 0x00A0, true}, Case{0x01, 0x263A, false},
-                          Case{0x41, 0x0041, false}, Case{0xB1, 0x2592, false}, Case{0xDB, 0x2588, false},
-                          Case{0xEE, 0x03B5, false}, Case{0xFE, 0x25A0, false}, Case{0x9E, 0x20A7, false}}) {
+    for (const Case& c :
+         {Case{0x00, 0x0000, true}, Case{0x20, 0x0020, true}, Case{0xFF, 0x00A0, true}, Case{0x01, 0x263A, false},
+          Case{0x41, 0x0041, false}, Case{0xB1, 0x2592, false}, Case{0xDB, 0x2588, false}, Case{0xEE, 0x03B5, false},
+          Case{0xFE, 0x25A0, false}, Case{0x9E, 0x20A7, false}}) {
         EXPECT_EQ(pc::CODE_PAGE_437_UNICODE[c.code], c.unicode);
         const auto glyph8 = font.subspan(8u * c.code, 8);
         const auto glyph16 = std::span(pc::ROM_FONT_8X16).subspan(16u * c.code, 16);
-        EXPECT_EQ(std::all_of(glyph8.begin(), glyph8.end(), [](std::uint8_t b) { return b == 0; }), c.blank) << int(c.code);
-        EXPECT_EQ(std::all_of(glyph16.begin(), glyph16.end(), [](std::uint8_t b) { return b == 0; }), c.blank) << int(c.code);
+        EXPECT_EQ(std::all_of(glyph8.begin(), glyph8.end(), [](std::uint8_t b) { return b == 0; }), c.blank)
+            << int(c.code);
+        EXPECT_EQ(std::all_of(glyph16.begin(), glyph16.end(), [](std::uint8_t b) { return b == 0; }), c.blank)
+            << int(c.code);
     }
     // Full block: every line of both fonts; upper half block: the top half only.
     for (int line = 0; line < 16; ++line) EXPECT_EQ(pc::ROM_FONT_8X16[16 * 0xDB + line], 0xFF);

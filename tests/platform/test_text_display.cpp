@@ -18,7 +18,8 @@ constexpr int WIDTH = 720;
 std::unique_ptr<pc::VgaState> text_screen(int rows = 25) {
     auto state = std::make_unique<pc::VgaState>();
     std::copy(pc::DEFAULT_TEXT_PALETTE.begin(), pc::DEFAULT_TEXT_PALETTE.end(), state->dac_at_frame_start.begin());
-    constexpr std::uint8_t ATTRIBUTE_PALETTE[16] = {0, 1, 2, 3, 4, 5, 0x14, 7, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+    constexpr std::uint8_t ATTRIBUTE_PALETTE[16] = {0,    1,    2,    3,    4,    5,    0x14, 7,
+                                                    0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
     std::copy(std::begin(ATTRIBUTE_PALETTE), std::end(ATTRIBUTE_PALETTE), state->attribute_palette.begin());
     pc::reset_text_mode(*state, rows);
     state->crtc[0x0A] |= 0x20;  // cursor off unless a test wants it
@@ -71,9 +72,10 @@ TEST(TextDisplay, AttributesShowTheSixteenTextColours) {
         std::uint8_t attribute;
         std::uint32_t foreground, background;
     };
-    for (const Case& c : {Case{0x07, 0xAAAAAA, 0x000000}, Case{0x1E, 0xFFFF55, 0x0000AA}, Case{0x46, 0xAA5500, 0xAA0000},
-                          Case{0x78, 0x555555, 0xAAAAAA}, Case{0x6F, 0xFFFFFF, 0xAA5500}, Case{0x2D, 0xFF55FF, 0x00AA00},
-                          Case{0x39, 0x5555FF, 0x00AAAA}, Case{0x5B, 0x55FFFF, 0xAA00AA}}) {
+    for (const Case& c :
+         {Case{0x07, 0xAAAAAA, 0x000000}, Case{0x1E, 0xFFFF55, 0x0000AA}, Case{0x46, 0xAA5500, 0xAA0000},
+          Case{0x78, 0x555555, 0xAAAAAA}, Case{0x6F, 0xFFFFFF, 0xAA5500}, Case{0x2D, 0xFF55FF, 0x00AA00},
+          Case{0x39, 0x5555FF, 0x00AAAA}, Case{0x5B, 0x55FFFF, 0xAA00AA}}) {
         auto state = text_screen();
         put(*state, 2, 3, 0xDB, c.attribute);  // full block: foreground on all 9 dots
         put(*state, 2, 4, ' ', c.attribute);
@@ -88,7 +90,8 @@ TEST(TextDisplay, MaximumScanLineSetsTheRowHeightPackedFromTheTop) {
         int rows;
         std::uint8_t register_value;
     };
-    for (const Case& c : {Case{25, 0x4F}, Case{25, 16}, Case{25, 8}, Case{25, 0}, Case{50, 0x47}, Case{50, 16}, Case{43, 3}}) {
+    for (const Case& c :
+         {Case{25, 0x4F}, Case{25, 16}, Case{25, 8}, Case{25, 0}, Case{50, 0x47}, Case{50, 16}, Case{43, 3}}) {
         auto state = text_screen(c.rows);
         for (int row = 0; row < c.rows; ++row) put(*state, row, 0, static_cast<std::uint8_t>('A' + row % 26), 0x07);
         state->crtc[pc::CRTC_MAXIMUM_SCAN_LINE] = c.register_value;
@@ -141,7 +144,8 @@ TEST(TextDisplay, CursorAndBlinkingCharactersFollowTheFrameCount) {
         const std::vector<std::uint32_t> pixels = render(*state);
         for (int line = 0; line < 16; ++line) {
             const bool cursor = c.cursor_shown && (line == 13 || line == 14);
-            EXPECT_EQ(pixels[static_cast<std::size_t>(WIDTH * (16 + line) + 9 + 4)], cursor ? dac_colour(*state, 7) : 0u)
+            EXPECT_EQ(pixels[static_cast<std::size_t>(WIDTH * (16 + line) + 9 + 4)],
+                      cursor ? dac_colour(*state, 7) : 0u)
                 << "frame " << c.frame << " line " << line;
         }
         EXPECT_EQ(pixels[static_cast<std::size_t>(WIDTH * 50 + 4)], dac_colour(*state, c.blinking_shown ? 0x3E : 1))

@@ -55,7 +55,8 @@ TEST(Dac, AnEntryChangesOnItsThirdWriteAndTheIndexStepsOn) {
     pc::out_port(pc::DAC_DATA_PORT, 2);
     EXPECT_NE(dac_entry(10)[0], 1);
     pc::out_port(pc::DAC_DATA_PORT, 3);
-    EXPECT_EQ((std::array{dac_entry(10)[0], dac_entry(10)[1], dac_entry(10)[2]}), (std::array<std::uint8_t, 3>{1, 2, 3}));
+    EXPECT_EQ((std::array{dac_entry(10)[0], dac_entry(10)[1], dac_entry(10)[2]}),
+              (std::array<std::uint8_t, 3>{1, 2, 3}));
     pc::out_port(pc::DAC_DATA_PORT, 4);
     pc::out_port(pc::DAC_DATA_PORT, 5);
     pc::out_port(pc::DAC_DATA_PORT, 6);
@@ -111,10 +112,10 @@ TEST(DefaultPalette, TellingEntries) {
         std::uint8_t r, g, b;
     };
     const Case cases[] = {
-        {1, 0, 0, 42},    {3, 0, 42, 42},   {6, 42, 21, 0},   {9, 21, 21, 63},  {11, 21, 63, 63},
-        {15, 63, 63, 63}, {16, 0, 0, 0},    {17, 5, 5, 5},    {23, 24, 24, 24}, {31, 63, 63, 63},
-        {32, 0, 0, 63},   {36, 63, 0, 63},  {40, 63, 0, 0},   {48, 0, 63, 0},   {55, 0, 16, 63},
-        {56, 31, 31, 63}, {80, 45, 45, 63}, {104, 0, 0, 28},  {128, 14, 14, 28}, {152, 20, 20, 28},
+        {1, 0, 0, 42},    {3, 0, 42, 42},   {6, 42, 21, 0},    {9, 21, 21, 63},   {11, 21, 63, 63},
+        {15, 63, 63, 63}, {16, 0, 0, 0},    {17, 5, 5, 5},     {23, 24, 24, 24},  {31, 63, 63, 63},
+        {32, 0, 0, 63},   {36, 63, 0, 63},  {40, 63, 0, 0},    {48, 0, 63, 0},    {55, 0, 16, 63},
+        {56, 31, 31, 63}, {80, 45, 45, 63}, {104, 0, 0, 28},   {128, 14, 14, 28}, {152, 20, 20, 28},
         {176, 0, 0, 16},  {200, 8, 8, 16},  {224, 11, 11, 16}, {247, 11, 12, 16}, {248, 0, 0, 0},
     };
     for (const Case& c : cases) {

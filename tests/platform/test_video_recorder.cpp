@@ -58,8 +58,10 @@ TEST_F(VideoRecording, HoldsEveryFrameAtSeventyPerSecondWithSoundAsLongAsThePict
     record(file, 100);
     ASSERT_TRUE(std::filesystem::exists(file));
     const std::string video = command_output(
-        "ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames,r_frame_rate,width,height,codec_name "
-        "-of csv=p=0 '" + file + "'");
+        "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+        "stream=nb_read_frames,r_frame_rate,width,height,codec_name "
+        "-of csv=p=0 '" +
+        file + "'");
     EXPECT_EQ(video, "h264,1280,960,70/1,100\n");
     const std::string sound = command_output(
         "ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,duration -of csv=p=0 '" + file + "'");
@@ -73,12 +75,15 @@ TEST_F(VideoRecording, LosslessChoiceKeepsEveryPixel) {
     const std::string file = (folder_ / "run.mkv").string();
     record(file, 3);
     const std::string video = command_output(
-        "ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=codec_name,width,height,sample_aspect_ratio,"
-        "nb_read_frames -of csv=p=0 '" + file + "'");
+        "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+        "stream=codec_name,width,height,sample_aspect_ratio,"
+        "nb_read_frames -of csv=p=0 '" +
+        file + "'");
     EXPECT_EQ(video, "h264,320,200,6:5,3\n");
     // The picture decodes to exactly the colours shown: white (15) on black, nothing in between.
-    const std::string colours = command_output("ffmpeg -v error -i '" + file +
-                                               "' -frames:v 1 -f rawvideo -pix_fmt rgb24 - | od -An -v -tu1 | tr -s ' ' '\\n' | sort -u | tr '\\n' ' '");
+    const std::string colours = command_output(
+        "ffmpeg -v error -i '" + file +
+        "' -frames:v 1 -f rawvideo -pix_fmt rgb24 - | od -An -v -tu1 | tr -s ' ' '\\n' | sort -u | tr '\\n' ' '");
     EXPECT_EQ(colours, " 0 255 ");
 }
 

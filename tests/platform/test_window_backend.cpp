@@ -146,8 +146,7 @@ TEST_F(WindowBackend, TheWindowShowsTheDisplayFrameScaledTo4To3) {
     for (int y = 0; y < 960; ++y)
         for (int x = 0; x < 1600; ++x) {
             const bool in_picture = x >= rect.x && x < rect.x + rect.width;
-            const std::uint32_t want =
-                in_picture ? expected[static_cast<std::size_t>(y * rect.width + x - rect.x)] : 0;
+            const std::uint32_t want = in_picture ? expected[static_cast<std::size_t>(y * rect.width + x - rect.x)] : 0;
             if ((shown[static_cast<std::size_t>(y * 1600 + x)] & 0xFFFFFF) != want) ++wrong;
         }
     EXPECT_EQ(wrong, 0);

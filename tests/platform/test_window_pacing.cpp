@@ -30,13 +30,13 @@ TEST(RefreshGrid, AProgramOnTimeGetsEverySlotWithoutDrift) {
 
 TEST(RefreshGrid, LateRefreshesSkipMissedSlotsAndNeverBurst) {
     struct Case {
-        std::int64_t late_by_us;       // after slot 1 was presented
+        std::int64_t late_by_us;  // after slot 1 was presented
         std::int64_t expected_slot;
     };
     const Case cases[] = {
-        {10'000, 2},    // within the frame: the next slot
-        {14'300, 3},    // just past slot 2: it is missed
-        {100'000, 9},   // a stall of 7 slots
+        {10'000, 2},   // within the frame: the next slot
+        {14'300, 3},   // just past slot 2: it is missed
+        {100'000, 9},  // a stall of 7 slots
         {1'000'000, 72},
     };
     for (const Case& c : cases) {
@@ -61,11 +61,11 @@ TEST(AudioHeard, FedLessTheBufferPlusWhatPlayedSinceTheCallback) {
         std::uint64_t heard;
     };
     const Case cases[] = {
-        {4096, 0.0, 0, 3072},        // right at a callback: the new buffer is still to play
+        {4096, 0.0, 0, 3072},  // right at a callback: the new buffer is still to play
         {4096, 512 / 44100.0, 0, 3584},
-        {4096, 1.0, 0, 4096},        // a starved device: never more than was fed
-        {512, 0.0, 0, 0},            // less fed than the buffer holds
-        {4096, 0.0, 3500, 3500},     // never below the last answer
+        {4096, 1.0, 0, 4096},     // a starved device: never more than was fed
+        {512, 0.0, 0, 0},         // less fed than the buffer holds
+        {4096, 0.0, 3500, 3500},  // never below the last answer
     };
     for (const Case& c : cases)
         EXPECT_EQ(pc::estimate_frames_heard(c.fed, 1024, c.seconds, 44100, c.floor), c.heard)

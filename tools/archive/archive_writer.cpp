@@ -7,8 +7,7 @@
 
 namespace archive {
 
-std::vector<std::uint8_t> archive_bytes(const Pictures& pictures, const Image& mask)
-{
+std::vector<std::uint8_t> archive_bytes(const Pictures& pictures, const Image& mask) {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(ARCHIVE_SIZE);
     bytes.insert(bytes.end(), HEADER_SIGNATURE.begin(), HEADER_SIGNATURE.end());
@@ -23,14 +22,12 @@ std::vector<std::uint8_t> archive_bytes(const Pictures& pictures, const Image& m
     return bytes;
 }
 
-void write_archive(const std::string& path, const Pictures& pictures, const Image& mask)
-{
+void write_archive(const std::string& path, const Pictures& pictures, const Image& mask) {
     const std::vector<std::uint8_t> bytes = archive_bytes(pictures, mask);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     file.close();
-    if (!file)
-        throw std::runtime_error("cannot write " + path);
+    if (!file) throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace archive

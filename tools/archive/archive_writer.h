@@ -17,8 +17,8 @@ inline constexpr std::size_t PICTURE_COUNT = 5;
 inline constexpr std::size_t ARCHIVE_SIZE = HEADER_SIZE + PICTURE_COUNT * RECORD_SIZE + IMAGE_SIZE;
 
 // The header is never read by the program; it carries a signature for people looking at the file.
-inline constexpr std::array<char, HEADER_SIZE> HEADER_SIGNATURE{
-    'V', 'e', 'l', 't', 'r', 'i', 'x', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e', 's', '\x1a'};
+inline constexpr std::array<char, HEADER_SIZE> HEADER_SIGNATURE{'V', 'e', 'l', 't', 'r', 'i', 'x', ' ',   'p',
+                                                                'i', 'c', 't', 'u', 'r', 'e', 's', '\x1a'};
 
 using Palette = std::array<std::uint8_t, PALETTE_SIZE>;  // 256 x R, G, B, each 0..63
 using Image = std::array<std::uint8_t, IMAGE_SIZE>;      // 320 x 200, row-major

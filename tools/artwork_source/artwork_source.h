@@ -17,8 +17,8 @@ struct ArtworkSource {
 
 // The palette: R, G, B of 6 bits for each of the 256 entries. False when the file could not be
 // written.
-inline bool write_artwork_source(const std::string& path, const ArtworkSource& source,
-                                 const std::vector<int>& pixels, const std::array<int, 768>& palette) {
+inline bool write_artwork_source(const std::string& path, const ArtworkSource& source, const std::vector<int>& pixels,
+                                 const std::array<int, 768>& palette) {
     std::ofstream out(path);
     out << "// " << source.description << "\n#include \"" << source.header << "\"\n\nconst " << source.definition
         << " = {\n    {\n";
@@ -28,7 +28,8 @@ inline bool write_artwork_source(const std::string& path, const ArtworkSource& s
     }
     out << "    },\n    {\n";
     for (std::size_t entry = 0; entry < 256; ++entry)
-        out << "        " << palette[3 * entry] << ", " << palette[3 * entry + 1] << ", " << palette[3 * entry + 2] << ",\n";
+        out << "        " << palette[3 * entry] << ", " << palette[3 * entry + 1] << ", " << palette[3 * entry + 2]
+            << ",\n";
     out << "    },\n};\n";
     return static_cast<bool>(out);
 }

@@ -5,8 +5,8 @@
 //
 // OUTPUT.cpp defines BLOCK_FONT_BITMAP (demo/data/block_font_bitmap.h). --preview also writes
 // the bitmap and a few lines of text set with it, magnified, for looking at.
-#include "tools/freetype_face/freetype_face.h"
 #include <png.h>
+#include "tools/freetype_face/freetype_face.h"
 
 #include <algorithm>
 #include <array>
@@ -93,10 +93,9 @@ const std::vector<Placement> PLACEMENTS = {
 
 // The closing lines and a pangram, for the preview.
 const std::vector<std::string_view> PREVIEW_TEXT = {
-    " NOT ORIGINAL   ", " NOT DESIGNED   ", " NOT EXCEPTIONAL", " NOT POWERFUL   ",
-    " NOT HUGE       ", "      ...       ", " BUT IT IS ONLY ", " OUR FIRST DEMO ",
-    "                ", "THE QUICK BROWN ", "FOX JUMPS OVER  ", "THE LAZY DOG.   ",
-    "SPHINX OF BLACK ", "QUARTZ: JUDGE MY", " VOW!  WHY?     ",
+    " NOT ORIGINAL   ", " NOT DESIGNED   ", " NOT EXCEPTIONAL", " NOT POWERFUL   ", " NOT HUGE       ",
+    "      ...       ", " BUT IT IS ONLY ", " OUR FIRST DEMO ", "                ", "THE QUICK BROWN ",
+    "FOX JUMPS OVER  ", "THE LAZY DOG.   ", "SPHINX OF BLACK ", "QUARTZ: JUDGE MY", " VOW!  WHY?     ",
 };
 
 using Bitmap = std::array<std::uint8_t, BITMAP_WIDTH * BITMAP_HEIGHT>;
@@ -109,8 +108,7 @@ std::array<std::uint8_t, 256> coverage_levels() {
         int best = 0;
         for (int level = 1; level <= WHITE_LEVEL; ++level) {
             if (level == 9) continue;
-            if (std::abs(LEVEL_BRIGHTNESS[level] - target) < std::abs(LEVEL_BRIGHTNESS[best] - target))
-                best = level;
+            if (std::abs(LEVEL_BRIGHTNESS[level] - target) < std::abs(LEVEL_BRIGHTNESS[best] - target)) best = level;
         }
         levels[coverage] = static_cast<std::uint8_t>(best);
     }
@@ -120,7 +118,7 @@ std::array<std::uint8_t, 256> coverage_levels() {
 struct Coverage {
     int width = 0;
     int rows = 0;
-    int top = 0;   // rows from the top of the bitmap up to the baseline
+    int top = 0;  // rows from the top of the bitmap up to the baseline
     std::vector<std::uint8_t> pixels;
 };
 
@@ -242,8 +240,8 @@ void place(FontFace& face, const Placement& placement, const std::array<std::uin
             if (cell_row < placement.top_row || cell_row >= CELL_HEIGHT || cell_column < placement.first_column ||
                 cell_column > placement.last_column)
                 throw std::runtime_error(std::string("glyph leaves its room: ") + placement.character);
-            out[static_cast<std::size_t>((placement.cell_y + cell_row) * BITMAP_WIDTH + placement.cell_x + cell_column)] =
-                level;
+            out[static_cast<std::size_t>((placement.cell_y + cell_row) * BITMAP_WIDTH + placement.cell_x +
+                                         cell_column)] = level;
         }
 }
 

@@ -57,7 +57,7 @@ constexpr std::array<char32_t, 256> CODE_PAGE_437 = {
 
 struct ConsoleFont {
     int height = 0;
-    std::vector<std::uint8_t> glyphs;        // height bytes a glyph, bit 7 the leftmost pixel
+    std::vector<std::uint8_t> glyphs;  // height bytes a glyph, bit 7 the leftmost pixel
     std::map<char32_t, std::size_t> glyph_of;
 };
 
@@ -97,8 +97,10 @@ ConsoleFont read_psf1(const std::vector<std::uint8_t>& bytes) {
             const std::uint32_t value = little_endian(bytes, at, 2);
             at += 2;
             if (value == 0xFFFF) break;
-            if (value == 0xFFFE) in_sequence = true;
-            else if (!in_sequence) font.glyph_of.emplace(value, glyph);
+            if (value == 0xFFFE)
+                in_sequence = true;
+            else if (!in_sequence)
+                font.glyph_of.emplace(value, glyph);
         }
     }
     return font;
@@ -170,9 +172,8 @@ std::vector<std::uint8_t> build_font(const std::vector<ConsoleFont>& fonts, int 
         if (!glyph && taller) {
             glyph.emplace(static_cast<std::size_t>(height));
             for (int line = 0; line < height; ++line)
-                (*glyph)[static_cast<std::size_t>(line)] =
-                    (*taller)[static_cast<std::size_t>(32 * c + 2 * line)] |
-                    (*taller)[static_cast<std::size_t>(32 * c + 2 * line + 1)];
+                (*glyph)[static_cast<std::size_t>(line)] = (*taller)[static_cast<std::size_t>(32 * c + 2 * line)] |
+                                                           (*taller)[static_cast<std::size_t>(32 * c + 2 * line + 1)];
         }
         if (!glyph && !is_blank(code)) throw std::runtime_error("no glyph for code " + std::to_string(c));
         if (glyph) std::copy(glyph->begin(), glyph->end(), table.begin() + c * height);
@@ -199,10 +200,14 @@ int main(int argc, char** argv) {
         std::vector<ConsoleFont>* list = nullptr;
         for (int i = 1; i + 1 < argc; ++i) {
             const std::string argument = argv[i];
-            if (argument == "--16") list = &fonts16;
-            else if (argument == "--8") list = &fonts8;
-            else if (!list) throw std::runtime_error("usage: console_font --16 FONT... --8 FONT... OUTPUT.cpp");
-            else list->push_back(read_font(argument));
+            if (argument == "--16")
+                list = &fonts16;
+            else if (argument == "--8")
+                list = &fonts8;
+            else if (!list)
+                throw std::runtime_error("usage: console_font --16 FONT... --8 FONT... OUTPUT.cpp");
+            else
+                list->push_back(read_font(argument));
         }
         for (const auto* group : {&fonts16, &fonts8})
             for (const ConsoleFont& font : *group)
@@ -225,7 +230,8 @@ int main(int argc, char** argv) {
         std::fprintf(out, "const std::array<char32_t, 256> CODE_PAGE_437_UNICODE = {\n");
         for (std::size_t c = 0; c < 256; c += 8) {
             std::fprintf(out, "   ");
-            for (std::size_t i = c; i < c + 8; ++i) std::fprintf(out, " 0x%04X,", static_cast<unsigned>(CODE_PAGE_437[i]));
+            for (std::size_t i = c; i < c + 8; ++i)
+                std::fprintf(out, " 0x%04X,", static_cast<unsigned>(CODE_PAGE_437[i]));
             std::fprintf(out, "\n");
         }
         std::fprintf(out, "};\n\n}  // namespace pc\n");

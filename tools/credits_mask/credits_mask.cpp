@@ -138,14 +138,14 @@ struct LineInk {
 
 LineInk render_line(const Font& font, const LineLayout& line, long size_y) {
     LineInk ink;
-    const long role_x = line.role_left >= 0
-                            ? font.size_x_for_width(line.role, line.role_right - line.role_left + 1, size_y)
-                            : size_y;
+    const long role_x =
+        line.role_left >= 0 ? font.size_x_for_width(line.role, line.role_right - line.role_left + 1, size_y) : size_y;
     ink.role = font.render(line.role, role_x, size_y);
     ink.colon = font.render(":", font.size_x_for_width(":", COLON_RIGHT - COLON_LEFT + 1, size_y), size_y);
     long name_x = size_y;
     ink.name = font.render(line.name, name_x, size_y);
-    while (line.name_left + ink.name.width() - 1 > NAME_RIGHT_LIMIT) ink.name = font.render(line.name, --name_x, size_y);
+    while (line.name_left + ink.name.width() - 1 > NAME_RIGHT_LIMIT)
+        ink.name = font.render(line.name, --name_x, size_y);
     return ink;
 }
 
@@ -198,7 +198,8 @@ std::vector<std::uint8_t> encode(const Image& image) {
         while (x < WIDTH && written < DECODE_LIMIT) {
             const std::uint8_t value = image[static_cast<std::size_t>(y * WIDTH + x)];
             int length = 1;
-            while (x + length < WIDTH && length < 63 && image[static_cast<std::size_t>(y * WIDTH + x + length)] == value)
+            while (x + length < WIDTH && length < 63 &&
+                   image[static_cast<std::size_t>(y * WIDTH + x + length)] == value)
                 ++length;
             if (length == 1 && value <= 192) {
                 stream.push_back(value);

@@ -24,10 +24,10 @@ namespace {
 constexpr std::string_view NAME = "veltrix";
 constexpr int POINT_COUNT = 414;
 constexpr double BASELINE_Y = -14.0;
-constexpr double X_HEIGHT = 24.0;       // body from y = -14 to y = 10
-constexpr double LEFT_X = -85.0;        // the name's ink spans x = -85..89
+constexpr double X_HEIGHT = 24.0;  // body from y = -14 to y = 10
+constexpr double LEFT_X = -85.0;   // the name's ink spans x = -85..89
 constexpr double RIGHT_X = 89.0;
-constexpr int CURVE_STEPS = 24;         // straight pieces per curve segment when flattening
+constexpr int CURVE_STEPS = 24;  // straight pieces per curve segment when flattening
 
 struct Vec {
     double x;

@@ -10,11 +10,13 @@ namespace modfile {
 namespace {
 
 // Amiga periods at finetune 0, C-1 to B-3.
+// clang-format off
 constexpr std::array<std::uint16_t, NOTES> PERIODS = {
     856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
     428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
     214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113,
 };
+// clang-format on
 
 void fail(const std::string& why) { throw std::invalid_argument("cannot write the module: " + why); }
 
@@ -86,7 +88,8 @@ std::vector<std::uint8_t> write_mod(const Module& module) {
     if (module.orders.empty() || module.orders.size() > MAX_ORDERS)
         fail("the song has " + std::to_string(module.orders.size()) + " orders (1..128)");
     const std::uint8_t highest = *std::max_element(module.orders.begin(), module.orders.end());
-    if (highest >= module.patterns.size()) fail("an order names pattern " + std::to_string(highest) + ", which is missing");
+    if (highest >= module.patterns.size())
+        fail("an order names pattern " + std::to_string(highest) + ", which is missing");
 
     std::vector<std::uint8_t> out;
     put_text(out, module.title, 20, "the title");

@@ -13,8 +13,8 @@ inline constexpr int CHANNELS = 4;
 inline constexpr int ROWS = 64;
 inline constexpr int SAMPLES = 31;
 inline constexpr int MAX_ORDERS = 128;
-inline constexpr int MAX_SAMPLE_BYTES = 131070;   // lengths are stored in 16-bit words
-inline constexpr std::uint8_t RESTART_NONE = 127; // what ProTracker writes in the restart byte
+inline constexpr int MAX_SAMPLE_BYTES = 131070;    // lengths are stored in 16-bit words
+inline constexpr std::uint8_t RESTART_NONE = 127;  // what ProTracker writes in the restart byte
 
 // Effect commands (the low nibble of a cell's third byte).
 inline constexpr std::uint8_t FX_ARPEGGIO = 0x0;
@@ -27,7 +27,7 @@ inline constexpr std::uint8_t FX_POSITION_JUMP = 0xB;
 inline constexpr std::uint8_t FX_SET_VOLUME = 0xC;
 inline constexpr std::uint8_t FX_PATTERN_BREAK = 0xD;  // parameter: next row as two decimal digits
 inline constexpr std::uint8_t FX_EXTENDED = 0xE;
-inline constexpr std::uint8_t FX_SET_SPEED = 0xF;      // below 0x20 ticks per row, else beats per minute
+inline constexpr std::uint8_t FX_SET_SPEED = 0xF;  // below 0x20 ticks per row, else beats per minute
 
 // Notes are counted in semitones from C-1 (0) to B-3 (35), the range ProTracker plays.
 inline constexpr int NOTES = 36;
@@ -53,20 +53,20 @@ struct Pattern {
 };
 
 struct Sample {
-    std::string name;                // up to 22 characters
-    std::vector<std::int8_t> data;   // signed 8-bit; even length, at most MAX_SAMPLE_BYTES
-    std::int8_t finetune = 0;        // -8..7
-    std::uint8_t volume = 64;        // 0..64
-    std::uint32_t loop_start = 0;    // bytes, even
-    std::uint32_t loop_length = 0;   // bytes, even; 0 or 2: no loop
+    std::string name;               // up to 22 characters
+    std::vector<std::int8_t> data;  // signed 8-bit; even length, at most MAX_SAMPLE_BYTES
+    std::int8_t finetune = 0;       // -8..7
+    std::uint8_t volume = 64;       // 0..64
+    std::uint32_t loop_start = 0;   // bytes, even
+    std::uint32_t loop_length = 0;  // bytes, even; 0 or 2: no loop
 };
 
 struct Module {
-    std::string title;                     // up to 20 characters
-    std::array<Sample, SAMPLES> samples{}; // samples[0] is sample number 1
+    std::string title;                      // up to 20 characters
+    std::array<Sample, SAMPLES> samples{};  // samples[0] is sample number 1
     std::vector<Pattern> patterns;
-    std::vector<std::uint8_t> orders;      // the song: 1..128 pattern numbers
-    std::uint8_t restart = RESTART_NONE;   // restart position byte
+    std::vector<std::uint8_t> orders;     // the song: 1..128 pattern numbers
+    std::uint8_t restart = RESTART_NONE;  // restart position byte
 };
 
 // The module as a MOD file. Throws std::invalid_argument when it cannot be written as one
@@ -82,12 +82,12 @@ bool save_mod(const Module& module, const std::string& path);
 Sample square_wave_sample(int cycle, int cycles, std::int8_t amplitude);
 
 struct FixtureOptions {
-    int orders = 4;                        // song length; order i plays pattern i
-    int rows = ROWS;                       // rows per pattern (a pattern break ends shorter ones)
-    int speed = 6;                         // ticks per row, set at order 0 row 0
-    int tempo = 125;                       // beats per minute, set at order 0 row 0
-    std::uint8_t restart = 0;              // the restart byte
-    std::uint8_t volume = 64;              // the note's volume
+    int orders = 4;            // song length; order i plays pattern i
+    int rows = ROWS;           // rows per pattern (a pattern break ends shorter ones)
+    int speed = 6;             // ticks per row, set at order 0 row 0
+    int tempo = 125;           // beats per minute, set at order 0 row 0
+    std::uint8_t restart = 0;  // the restart byte
+    std::uint8_t volume = 64;  // the note's volume
 };
 
 // A module where order i plays its own pattern i, with one square-wave note that starts at order 0

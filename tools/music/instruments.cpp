@@ -20,7 +20,8 @@ std::vector<double> render(long count, double rate, const std::function<double(d
 void fade_tail(std::vector<double>& signal, double rate, double seconds = 0.004) {
     const long fade = static_cast<long>(seconds * rate);
     const long size = static_cast<long>(signal.size());
-    for (long i = 0; i < fade && i < size; ++i) signal[static_cast<std::size_t>(size - 1 - i)] *= static_cast<double>(i) / fade;
+    for (long i = 0; i < fade && i < size; ++i)
+        signal[static_cast<std::size_t>(size - 1 - i)] *= static_cast<double>(i) / fade;
 }
 
 SampleData one_shot(const std::string& name, std::vector<double> signal, double rate, std::uint8_t volume) {
@@ -77,13 +78,9 @@ std::vector<double> hat_signal(double seconds, double half_life, std::uint32_t s
     });
 }
 
-SampleData closed_hat() {
-    return one_shot("closed hat", hat_signal(0.09, 0.014, 19), rate_at_note(HAT_NOTE), 40);
-}
+SampleData closed_hat() { return one_shot("closed hat", hat_signal(0.09, 0.014, 19), rate_at_note(HAT_NOTE), 40); }
 
-SampleData open_hat() {
-    return one_shot("open hat", hat_signal(0.5, 0.08, 23), rate_at_note(HAT_NOTE), 36);
-}
+SampleData open_hat() { return one_shot("open hat", hat_signal(0.5, 0.08, 23), rate_at_note(HAT_NOTE), 36); }
 
 SampleData clap() {
     const double rate = rate_at_note(DRUM_NOTE);
@@ -195,8 +192,7 @@ SampleData bass() {
 SampleData sub_bass() {
     return sustained("deep bass", 0.06, 4096, 46, [](const LoopTone& tone, double t, long n) {
         const int c = tone.cycles_for(C2_HZ);
-        return (tone.partial(c, n) + 0.25 * tone.partial(2 * c, n) + 0.08 * tone.partial(3 * c, n)) *
-               ramp_up(t, 0.01);
+        return (tone.partial(c, n) + 0.25 * tone.partial(2 * c, n) + 0.08 * tone.partial(3 * c, n)) * ramp_up(t, 0.01);
     });
 }
 
@@ -231,8 +227,8 @@ SampleData lead() {
     return sustained("lead", 0.2, 8192, 44, [](const LoopTone& tone, double t, long n) {
         const int c = tone.cycles_for(C4_HZ);
         // A hollow square with a little saw on top, two voices a few cents apart.
-        const double square = additive_wave(tone, c, n, 15, true, 0.93) +
-                              additive_wave(tone, c + 1, n, 15, true, 0.93, 0.31);
+        const double square =
+            additive_wave(tone, c, n, 15, true, 0.93) + additive_wave(tone, c + 1, n, 15, true, 0.93, 0.31);
         const double edge = 0.35 * additive_wave(tone, c, n, 15, false, 0.85, 0.1);
         const double bloom = 1.0 + 0.25 * std::exp(-t / 0.03);
         return (square + edge) * bloom * ramp_up(t, 0.004) / 1.25;
@@ -302,13 +298,9 @@ std::vector<double> plucked(double seconds, double decay, double brightness, dou
     });
 }
 
-SampleData pluck() {
-    return one_shot("pluck", plucked(0.9, 0.25, 0.8, 0.0015), BASE_RATE, 44);
-}
+SampleData pluck() { return one_shot("pluck", plucked(0.9, 0.25, 0.8, 0.0015), BASE_RATE, 44); }
 
-SampleData arp() {
-    return one_shot("arp", plucked(0.35, 0.07, 0.93, 0.001), BASE_RATE, 40);
-}
+SampleData arp() { return one_shot("arp", plucked(0.35, 0.07, 0.93, 0.001), BASE_RATE, 40); }
 
 }  // namespace
 

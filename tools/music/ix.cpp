@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr std::string_view PROGRESSION_TUNNEL = "Em D C D";    // i VII VI VII
-constexpr std::string_view PROGRESSION_LENS = "Am Em C B";     // iv i VI V
-constexpr std::string_view PROGRESSION_LOGO = "Em G D A";      // i III VII IV
-constexpr std::string_view PROGRESSION_ROTO = "C D Bm Em";     // VI VII v i
-constexpr std::string_view PROGRESSION_THEME = "Em C G D";     // i VI III VII
+constexpr std::string_view PROGRESSION_TUNNEL = "Em D C D";  // i VII VI VII
+constexpr std::string_view PROGRESSION_LENS = "Am Em C B";   // iv i VI V
+constexpr std::string_view PROGRESSION_LOGO = "Em G D A";    // i III VII IV
+constexpr std::string_view PROGRESSION_ROTO = "C D Bm Em";   // VI VII v i
+constexpr std::string_view PROGRESSION_THEME = "Em C G D";   // i VI III VII
 
 // Kick on the beat, hats on the offbeats (rows 2, 6, 10, 14 of every bar).
 constexpr std::string_view FLOOR = "k.h. k.h. k.h. k.h.";
@@ -190,8 +190,7 @@ Pattern tunnel_answer() {
 // Order 4: a hit as the tunnel dissolves, then bells over a deep bass and the pad.
 Pattern dissolve() {
     Pattern p;
-    drums(p, DRUMS, 0, grid({"i... .... .... ....", "................", "..g. ..g. ..g. ..g.",
-                             "..g. ..g. ..g. ..h."}));
+    drums(p, DRUMS, 0, grid({"i... .... .... ....", "................", "..g. ..g. ..g. ..g.", "..g. ..g. ..g. ..h."}));
     bass_line(p, LOW, 0, SUB_BASS, PROGRESSION_LENS, WHOLE, 0x20);
     chords(p, HARMONY, 0, held({"Am:20", "Em:20", "C:20", "B:20"}, BAR));
     line(p, TOP, 0, BELL, LENS_BELLS);
@@ -203,8 +202,10 @@ Pattern lens(bool strings, std::string_view last_bar, const std::string& tune) {
     Pattern p;
     drums(p, DRUMS, 0, grid({HALF, HALF, HALF, last_bar}));
     bass_line(p, LOW, 0, BASS, PROGRESSION_LENS, SLOW);
-    if (strings) line(p, HARMONY, 0, STRINGS, LENS_STRINGS);
-    else chords(p, HARMONY, 0, held({"Am", "Em", "C", "B"}, BAR));
+    if (strings)
+        line(p, HARMONY, 0, STRINGS, LENS_STRINGS);
+    else
+        chords(p, HARMONY, 0, held({"Am", "Em", "C", "B"}, BAR));
     return with_lead(p, tune);
 }
 
@@ -232,19 +233,23 @@ Pattern logo_turning(std::string_view first_bar, std::string_view last_bar, bool
     Pattern p;
     drums(p, DRUMS, 0, grid({first_bar, LOGO_CLAPS, LOGO_CLAPS, last_bar}));
     bass_line(p, LOW, 0, BASS, PROGRESSION_LOGO, OFFBEAT_LONG);
-    if (strings) line(p, HARMONY, 0, STRINGS, LOGO_STRINGS);
-    else arpeggio(p, HARMONY, 0, ARP, PROGRESSION_LOGO, "0232 0232 0232 0432", 7, 0x1C);
+    if (strings)
+        line(p, HARMONY, 0, STRINGS, LOGO_STRINGS);
+    else
+        arpeggio(p, HARMONY, 0, ARP, PROGRESSION_LOGO, "0232 0232 0232 0432", 7, 0x1C);
     return with_lead(p, tune);
 }
 
 // Orders 12 and 13: a broken beat under the turning window.
 Pattern rotozoom(bool strings, const std::string& tune) {
     Pattern p;
-    drums(p, DRUMS, 0, grid({strings ? BROKEN : "x.hk s.h. .hk. s.ho", BROKEN, BROKEN,
-                             strings ? "k.hk s.hk s.ss RRRR" : BROKEN}));
+    drums(p, DRUMS, 0,
+          grid({strings ? BROKEN : "x.hk s.h. .hk. s.ho", BROKEN, BROKEN, strings ? "k.hk s.hk s.ss RRRR" : BROKEN}));
     bass_line(p, LOW, 0, BASS, PROGRESSION_ROTO, SYNCOPATED);
-    if (strings) line(p, HARMONY, 0, STRINGS, ROTO_STRINGS);
-    else arpeggio(p, HARMONY, 0, PLUCK, PROGRESSION_ROTO, "0.2. 4.2. 3.2. 4.2.", 7, 0x20);
+    if (strings)
+        line(p, HARMONY, 0, STRINGS, ROTO_STRINGS);
+    else
+        arpeggio(p, HARMONY, 0, PLUCK, PROGRESSION_ROTO, "0.2. 4.2. 3.2. 4.2.", 7, 0x20);
     return with_lead(p, tune);
 }
 
@@ -252,12 +257,12 @@ Pattern rotozoom(bool strings, const std::string& tune) {
 // and the bells fade, a riser lifts into the greetings.
 Pattern fade_to_black() {
     Pattern p;
-    drums(p, DRUMS, 0, grid({"k.h. s.h. k.h. s.h.", "k... .... .... ....", "................",
-                             "r..............."}));
+    drums(p, DRUMS, 0, grid({"k.h. s.h. k.h. s.h.", "k... .... .... ....", "................", "r..............."}));
     bass_line(p, LOW, 0, SUB_BASS, PROGRESSION_ROTO, WHOLE);
     chords(p, HARMONY, 0, held({"C", "D", "Bm", "Em"}, BAR));
-    line(p, TOP, 0, BELL, bars({"E-3 . . . . . . . D-3 . . . C-3 . . .", "A-2 . . . . . . . F#2 . . . . . . .",
-                                "F#2 . . . . . . . D-2 . . . . . . .", "B-1 . . . . . . . . . . . . . . ."}));
+    line(p, TOP, 0, BELL,
+         bars({"E-3 . . . . . . . D-3 . . . C-3 . . .", "A-2 . . . . . . . F#2 . . . . . . .",
+               "F#2 . . . . . . . D-2 . . . . . . .", "B-1 . . . . . . . . . . . . . . ."}));
     fade_out(p, HARMONY, 36, 63, 1);
     fade_out(p, LOW, 52, 63, 1);
     return p;
@@ -268,9 +273,12 @@ Pattern theme(std::string_view first_bar, std::string_view last_bar, Instrument 
     Pattern p;
     drums(p, DRUMS, 0, grid({first_bar, THEME_BEAT, THEME_OPEN, last_bar}));
     bass_line(p, LOW, 0, BASS, PROGRESSION_THEME, DRIVE);
-    if (harmony == STRINGS) line(p, HARMONY, 0, STRINGS, THEME_STRINGS);
-    else if (harmony == ARP) arpeggio(p, HARMONY, 0, ARP, PROGRESSION_THEME, "0234 3204 2343 2054", 7, 0x1C);
-    else chords(p, HARMONY, 0, held({"Em", "C", "G", "D"}, BAR));
+    if (harmony == STRINGS)
+        line(p, HARMONY, 0, STRINGS, THEME_STRINGS);
+    else if (harmony == ARP)
+        arpeggio(p, HARMONY, 0, ARP, PROGRESSION_THEME, "0234 3204 2343 2054", 7, 0x1C);
+    else
+        chords(p, HARMONY, 0, held({"Em", "C", "G", "D"}, BAR));
     return with_lead(p, tune);
 }
 

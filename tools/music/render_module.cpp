@@ -59,9 +59,10 @@ int main(int argc, char** argv) {
     const bool sound_blaster = std::strcmp(argv[3], "sb") == 0;
     // Sound Blaster: 22050 Hz mono 8-bit (unsigned in WAV files), nearest sample.
     // Gravis UltraSound: 44100 Hz stereo 16-bit, spline interpolation.
-    const CardFormat card = sound_blaster
-        ? CardFormat{22050, 1, 1, XMP_FORMAT_8BIT | XMP_FORMAT_MONO | XMP_FORMAT_UNSIGNED, XMP_INTERP_NEAREST}
-        : CardFormat{44100, 2, 2, 0, XMP_INTERP_SPLINE};
+    const CardFormat card =
+        sound_blaster
+            ? CardFormat{22050, 1, 1, XMP_FORMAT_8BIT | XMP_FORMAT_MONO | XMP_FORMAT_UNSIGNED, XMP_INTERP_NEAREST}
+            : CardFormat{44100, 2, 2, 0, XMP_INTERP_SPLINE};
     const double seconds = argc > 4 ? std::atof(argv[4]) : 0.0;
 
     xmp_context ctx = xmp_create_context();

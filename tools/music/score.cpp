@@ -44,8 +44,13 @@ int pitch_class(std::string_view name, std::size_t& used) {
     if (name.empty() || name[0] < 'A' || name[0] > 'G') throw std::invalid_argument("bad note letter");
     int pc = LETTERS[name[0] - 'A'];
     used = 1;
-    if (name.size() > 1 && name[1] == '#') { ++pc; used = 2; }
-    else if (name.size() > 1 && name[1] == 'b') { pc += 11; used = 2; }
+    if (name.size() > 1 && name[1] == '#') {
+        ++pc;
+        used = 2;
+    } else if (name.size() > 1 && name[1] == 'b') {
+        pc += 11;
+        used = 2;
+    }
     return pc % 12;
 }
 
@@ -54,15 +59,16 @@ Chord parse_chord(std::string_view name) {
     std::size_t used = 0;
     chord.root = pitch_class(name, used);
     const std::string_view quality = name.substr(used);
-    if (quality == "m") chord = {chord.root, PAD_MINOR, {0, 3, 7}};
-    else if (quality == "s") chord = {chord.root, PAD_SUS, {0, 2, 7}};
-    else if (!quality.empty()) throw std::invalid_argument("bad chord quality");
+    if (quality == "m")
+        chord = {chord.root, PAD_MINOR, {0, 3, 7}};
+    else if (quality == "s")
+        chord = {chord.root, PAD_SUS, {0, 2, 7}};
+    else if (!quality.empty())
+        throw std::invalid_argument("bad chord quality");
     return chord;
 }
 
-int place(int pitch, int lowest) {
-    return lowest + ((pitch - lowest) % 12 + 12) % 12;
-}
+int place(int pitch, int lowest) { return lowest + ((pitch - lowest) % 12 + 12) % 12; }
 
 // The parts of a token that `line` and `chords` share: volume, fade, effect.
 void apply_modifiers(Cell& cell, std::string_view rest) {
@@ -126,12 +132,18 @@ void drums(Pattern& pattern, int channel, int row, std::string_view grid) {
         std::uint8_t param;
     };
     static constexpr Hit KIT[] = {
-        {'k', KICK, DRUM_NOTE, -1, 0, 0},         {'s', SNARE, SNARE_NOTE, -1, 0, 0},
-        {'S', SNARE, SNARE_NOTE, 0x1C, 0, 0},      {'c', CLAP, DRUM_NOTE, -1, 0, 0},
-        {'h', CLOSED_HAT, HAT_NOTE, -1, 0, 0},    {'g', CLOSED_HAT, HAT_NOTE, 0x16, 0, 0},
-        {'o', OPEN_HAT, HAT_NOTE, -1, 0, 0},      {'x', CRASH, HAT_NOTE, -1, 0, 0},
-        {'i', IMPACT, DRUM_NOTE, -1, 0, 0},       {'t', TOM, DRUM_NOTE, -1, 0, 0},
-        {'r', RISER, 12, -1, 0, 0},               {'R', SNARE, SNARE_NOTE, 0x28, FX_EXTENDED, 0x92},
+        {'k', KICK, DRUM_NOTE, -1, 0, 0},
+        {'s', SNARE, SNARE_NOTE, -1, 0, 0},
+        {'S', SNARE, SNARE_NOTE, 0x1C, 0, 0},
+        {'c', CLAP, DRUM_NOTE, -1, 0, 0},
+        {'h', CLOSED_HAT, HAT_NOTE, -1, 0, 0},
+        {'g', CLOSED_HAT, HAT_NOTE, 0x16, 0, 0},
+        {'o', OPEN_HAT, HAT_NOTE, -1, 0, 0},
+        {'x', CRASH, HAT_NOTE, -1, 0, 0},
+        {'i', IMPACT, DRUM_NOTE, -1, 0, 0},
+        {'t', TOM, DRUM_NOTE, -1, 0, 0},
+        {'r', RISER, 12, -1, 0, 0},
+        {'R', SNARE, SNARE_NOTE, 0x28, FX_EXTENDED, 0x92},
     };
     for (char symbol : grid) {
         if (symbol == ' ') continue;
@@ -185,13 +197,16 @@ void bass_line(Pattern& pattern, int channel, int row, Instrument instrument, st
             Cell& cell = pattern.at(r++, channel);
             int note = -1;
             switch (symbol) {
-                case 'r': note = root; break;
-                case 'o': note = root + 12; break;
-                case 'f': note = root + chord.steps[2]; break;
-                case 't': note = root + chord.steps[1]; break;
-                case '^': cell.effect = FX_VOLUME_SLIDE; cell.param = 0x0C; break;
-                case '.': break;
-                default: throw std::invalid_argument("unknown bass step");
+            case 'r': note = root; break;
+            case 'o': note = root + 12; break;
+            case 'f': note = root + chord.steps[2]; break;
+            case 't': note = root + chord.steps[1]; break;
+            case '^':
+                cell.effect = FX_VOLUME_SLIDE;
+                cell.param = 0x0C;
+                break;
+            case '.': break;
+            default: throw std::invalid_argument("unknown bass step");
             }
             if (note >= 0) {
                 cell.note = note;
@@ -211,8 +226,9 @@ void arpeggio(Pattern& pattern, int channel, int row, Instrument instrument, std
     for (std::string_view name : split(bar_chords)) {
         const Chord chord = parse_chord(name);
         const int root = place(chord.root, low_note);
-        const int tones[] = {root, root + chord.steps[1], root + chord.steps[2], root + 12,
-                             root + 12 + chord.steps[1], root + 12 + chord.steps[2], root + 24};
+        const int tones[] = {root,      root + chord.steps[1],      root + chord.steps[2],
+                             root + 12, root + 12 + chord.steps[1], root + 12 + chord.steps[2],
+                             root + 24};
         int r = row;
         for (char symbol : figure) {
             if (symbol == ' ') continue;

@@ -33,7 +33,9 @@ struct Cell {
 
 struct Pattern {
     std::array<std::array<Cell, CHANNELS>, ROWS> rows{};
-    Cell& at(int row, int channel) { return rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(channel)); }
+    Cell& at(int row, int channel) {
+        return rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(channel));
+    }
     const Cell& at(int row, int channel) const {
         return rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(channel));
     }

@@ -5,9 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-double rate_at_note(int note) {
-    return BASE_RATE * std::pow(2.0, (note - 12) / 12.0);
-}
+double rate_at_note(int note) { return BASE_RATE * std::pow(2.0, (note - 12) / 12.0); }
 
 double Noise::next() {
     state_ ^= state_ << 13;
@@ -16,9 +14,7 @@ double Noise::next() {
     return static_cast<double>(state_) / 2147483648.0 - 1.0;
 }
 
-void OnePole::set(double cutoff, double rate) {
-    a_ = 1.0 - std::exp(-2.0 * std::numbers::pi * cutoff / rate);
-}
+void OnePole::set(double cutoff, double rate) { a_ = 1.0 - std::exp(-2.0 * std::numbers::pi * cutoff / rate); }
 
 double OnePole::low(double x) {
     y_ += a_ * (x - y_);
@@ -46,8 +42,8 @@ double LoopTone::partial(int cycles, long n, double phase) const {
     return std::sin(2.0 * std::numbers::pi * (static_cast<double>(step) / loop_length + phase));
 }
 
-double additive_wave(const LoopTone& tone, int cycles, long n, int harmonics, bool odd_only,
-                     double brightness, double phase) {
+double additive_wave(const LoopTone& tone, int cycles, long n, int harmonics, bool odd_only, double brightness,
+                     double phase) {
     double sum = 0.0;
     double weight = 1.0;
     for (int h = 1; h <= harmonics; ++h, weight *= brightness) {
@@ -59,8 +55,8 @@ double additive_wave(const LoopTone& tone, int cycles, long n, int harmonics, bo
     return sum;
 }
 
-SampleData make_sample(const std::string& name, const std::vector<double>& signal, double peak,
-                       std::uint8_t volume, std::uint32_t loop_start, std::uint32_t loop_length) {
+SampleData make_sample(const std::string& name, const std::vector<double>& signal, double peak, std::uint8_t volume,
+                       std::uint32_t loop_start, std::uint32_t loop_length) {
     double loudest = 1e-9;
     for (double v : signal) loudest = std::max(loudest, std::abs(v));
     SampleData sample;
@@ -85,6 +81,4 @@ double ramp_up(double t, double length) {
     return x * x * (3.0 - 2.0 * x);
 }
 
-double exp_decay(double t, double half_life) {
-    return std::exp2(-t / half_life);
-}
+double exp_decay(double t, double half_life) { return std::exp2(-t / half_life); }

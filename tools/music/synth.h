@@ -76,14 +76,13 @@ struct LoopTone {
 // A band-limited sawtooth (or, with `odd_only`, a square) of up to `harmonics` whole-cycle
 // partials below half the sample rate; each partial is `brightness` times weaker than the one
 // before on top of the usual 1/h fall, so lower brightness is a darker tone.
-double additive_wave(const LoopTone& tone, int cycles, long n, int harmonics, bool odd_only,
-                     double brightness, double phase = 0.0);
+double additive_wave(const LoopTone& tone, int cycles, long n, int harmonics, bool odd_only, double brightness,
+                     double phase = 0.0);
 
 // Quantises a rendered signal to 8 bits. The loudest sample becomes `peak` (of 127). With a
 // loop, the signal is taken as sustaining from `loop_start` for `loop_length` samples.
-SampleData make_sample(const std::string& name, const std::vector<double>& signal, double peak,
-                       std::uint8_t volume, std::uint32_t loop_start = 0,
-                       std::uint32_t loop_length = 0);
+SampleData make_sample(const std::string& name, const std::vector<double>& signal, double peak, std::uint8_t volume,
+                       std::uint32_t loop_start = 0, std::uint32_t loop_length = 0);
 
 // Smooth attack and release shapes (0..1).
 double ramp_up(double t, double length);

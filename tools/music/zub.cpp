@@ -118,8 +118,8 @@ Pattern second_picture() {
     Pattern p;
     chords(p, HARMONY, 0, PADS_MAIN);
     bass_line(p, LOW, 0, BASS, PROGRESSION_MAIN, PULSE);
-    drums(p, DRUMS, 0, grid({"..h. ..h. ..h. ..h.", "..h. ..h. ..h. ..h.", "..h. ..h. ..h. ..h.",
-                             "..h. ..h. ..h. o.h."}));
+    drums(p, DRUMS, 0,
+          grid({"..h. ..h. ..h. ..h.", "..h. ..h. ..h. ..h.", "..h. ..h. ..h. ..h.", "..h. ..h. ..h. o.h."}));
     arpeggio(p, TOP, 0, PLUCK, PROGRESSION_MAIN, "0.2.4.2.3.2.4.3.", 10, 0x24);
     return p;
 }
@@ -130,8 +130,8 @@ Pattern build_to_flash() {
     chords(p, HARMONY, 0, PADS_MAIN);
     bass_line(p, LOW, 0, BASS, "Dm Bb F", PULSE);
     bass_line(p, LOW, 48, BASS, "C", "r.r. r.r. o.o. o.o.");
-    drums(p, DRUMS, 0, grid({"k.h. k.h. k.h. k.h.", "k.h. k.h. k.h. k.h.", "k.h. k.h. k.h. k.hk",
-                             "s.s. s.s. ssss RRRR"}));
+    drums(p, DRUMS, 0,
+          grid({"k.h. k.h. k.h. k.h.", "k.h. k.h. k.h. k.h.", "k.h. k.h. k.h. k.hk", "s.s. s.s. ssss RRRR"}));
     arpeggio(p, TOP, 0, PLUCK, "Dm Bb F", "0.2.4.2.3.2.4.3.", 10, 0x28);
     arpeggio(p, TOP, 48, PLUCK, "C", "0.1.2.3.0123 4321", 10, 0x2C);
     return p;
@@ -155,8 +155,10 @@ Pattern groove(std::string_view first_bar, std::string_view last_bar, const std:
 // The chorus under a credit line: crash on the first row, melody over pads or strings.
 Pattern chorus(std::string_view first_bar, std::string_view last_bar, const std::string& melody, bool strings) {
     Pattern p;
-    if (strings) line(p, HARMONY, 0, STRINGS, COUNTER_CHORUS);
-    else chords(p, HARMONY, 0, PADS_CHORUS);
+    if (strings)
+        line(p, HARMONY, 0, STRINGS, COUNTER_CHORUS);
+    else
+        chords(p, HARMONY, 0, PADS_CHORUS);
     bass_line(p, LOW, 0, BASS, PROGRESSION_CHORUS, DRIVE);
     drums(p, DRUMS, 0, grid({first_bar, BEAT_OPEN, BEAT, last_bar}));
     return with_lead(p, melody);

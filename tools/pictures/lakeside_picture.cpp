@@ -13,21 +13,18 @@ const SkyGradient MORNING{rgb(34, 72, 150), rgb(104, 150, 212), rgb(214, 222, 23
 const Vec3 EYE{-0.4, 1.25, -6.5};
 
 // The mountains around the lake: a height field that rises beyond the far shore.
-double terrain_height(double x, double z)
-{
+double terrain_height(double x, double z) {
     // Distance from the middle of the lake, with bays and headlands along the shore.
     const double r = std::hypot(x, z) + 12 * fbm3(Vec3{x * 0.025, 7.5, z * 0.025}, 3);
     const double rise = smoothstep(60, 100, r);
-    if (rise <= 0)
-        return -1;
+    if (rise <= 0) return -1;
     const double ridged = 1 - std::abs(fbm3(Vec3{x * 0.018, 0.5, z * 0.018}, 6));
     const double bulk = 0.5 + 0.5 * fbm3(Vec3{x * 0.006, 2.5, z * 0.006}, 3);
     return rise * (1 + 52 * bulk * ridged * ridged) + 8 * rise * (1 - rise);
 }
 constexpr double MAX_TERRAIN = 56;
 
-Vec3 terrain_colour(const Vec3& p, double distance)
-{
+Vec3 terrain_colour(const Vec3& p, double distance) {
     const double e = 0.4;
     const double h = terrain_height(p.x, p.z);
     const Vec3 n = normalize(Vec3{h - terrain_height(p.x + e, p.z), e, h - terrain_height(p.x, p.z + e)});
@@ -48,14 +45,12 @@ Vec3 terrain_colour(const Vec3& p, double distance)
     return lerp(c, MORNING.horizon * 0.92 + MORNING.middle * 0.08, 1 - std::exp(-distance * 0.0014));
 }
 
-Vec3 march_terrain(const Vec3& d, bool& hit, double& distance)
-{
+Vec3 march_terrain(const Vec3& d, bool& hit, double& distance) {
     hit = false;
     double t = 55, previous = t;
     while (t < 800) {
         const Vec3 p = EYE + d * t;
-        if (p.y > MAX_TERRAIN && d.y >= 0)
-            break;
+        if (p.y > MAX_TERRAIN && d.y >= 0) break;
         if (p.y < terrain_height(p.x, p.z)) {
             double lo = previous, hi = t;
             for (int i = 0; i < 7; ++i) {
@@ -84,8 +79,7 @@ struct PanoramaTexel {
 };
 std::vector<PanoramaTexel> panorama;
 
-void build_panorama()
-{
+void build_panorama() {
     panorama.assign(PANORAMA_WIDTH * PANORAMA_HEIGHT, {});
     parallel_rows(PANORAMA_HEIGHT, [](int row) {
         const double y = PANORAMA_LOW + (PANORAMA_HIGH - PANORAMA_LOW) * row / (PANORAMA_HEIGHT - 1);
@@ -101,8 +95,7 @@ void build_panorama()
     });
 }
 
-Vec3 morning_sky(const Vec3& d)
-{
+Vec3 morning_sky(const Vec3& d) {
     Vec3 c = sky_gradient(MORNING, d);
     const double cover = cloud_cover(d, 1.0, 0.35, 11.0);
     c = lerp(c, rgb(250, 248, 240), cover * 0.85);
@@ -110,10 +103,8 @@ Vec3 morning_sky(const Vec3& d)
 }
 
 // Bilinear look-up of the mountain panorama.
-double mountains(const Vec3& d, Vec3& colour, double& distance)
-{
-    if (d.y <= PANORAMA_LOW || d.y >= PANORAMA_HIGH)
-        return 0;
+double mountains(const Vec3& d, Vec3& colour, double& distance) {
+    if (d.y <= PANORAMA_LOW || d.y >= PANORAMA_HIGH) return 0;
     const double fx = (std::atan2(d.x, d.z) / (2 * 3.14159265358979) + 1) * PANORAMA_WIDTH;
     const double fy = (d.y - PANORAMA_LOW) / (PANORAMA_HIGH - PANORAMA_LOW) * (PANORAMA_HEIGHT - 1);
     const int x0 = static_cast<int>(std::floor(fx)), y0 = std::min(static_cast<int>(fy), PANORAMA_HEIGHT - 2);
@@ -129,8 +120,7 @@ double mountains(const Vec3& d, Vec3& colour, double& distance)
             far += t.distance * w;
             weight += w;
         }
-    if (weight <= 0)
-        return 0;
+    if (weight <= 0) return 0;
     colour = sum / weight;
     distance = far / weight;
     return std::min(1.0, weight);
@@ -138,8 +128,7 @@ double mountains(const Vec3& d, Vec3& colour, double& distance)
 
 double ripple_height(double x, double z) { return fbm3(Vec3{x * 0.9, 0, z * 2.6}, 3); }
 
-void lake_water(const Vec3& p, Surface& s)
-{
+void lake_water(const Vec3& p, Surface& s) {
     const double e = 0.02;
     const double h = ripple_height(p.x, p.z);
     const double calm = 0.02 / (1 + 0.2 * length(p - EYE));  // far ripples blur into a smooth mirror
@@ -149,8 +138,7 @@ void lake_water(const Vec3& p, Surface& s)
     s.colour = rgb(12, 40, 46);
 }
 
-void meadow(const Vec3& p, Surface& s)
-{
+void meadow(const Vec3& p, Surface& s) {
     const double patch = fbm3(p * 1.3, 5);
     const double blades = fbm3(p * 14, 3);
     const double shore = smoothstep(0.05, 0.28, p.y + 0.05 * patch);
@@ -162,21 +150,18 @@ void meadow(const Vec3& p, Surface& s)
     Vec3 meadow_colour = lerp(grass, grass * 0.55, tufts);
     const std::uint32_t h = hash32(static_cast<std::uint32_t>(static_cast<int>(std::floor(p.x * 40) + 4000)),
                                    static_cast<std::uint32_t>(static_cast<int>(std::floor(p.z * 40) + 4000)), 3);
-    if (h % 53 == 0)
-        meadow_colour = (h & 256) ? rgb(240, 236, 220) : rgb(220, 180, 40);
+    if (h % 53 == 0) meadow_colour = (h & 256) ? rgb(240, 236, 220) : rgb(220, 180, 40);
     s.colour = lerp(sand, meadow_colour, shore);
 }
 
-void pedestal_stone(const Vec3& p, Surface& s)
-{
+void pedestal_stone(const Vec3& p, Surface& s) {
     const double n = fbm3(p * 6, 4);
     s.colour = lerp(rgb(120, 116, 110), rgb(176, 170, 160), 0.5 + 0.5 * n);
 }
 
 }  // namespace
 
-archive::Picture lakeside_picture(int samples)
-{
+archive::Picture lakeside_picture(int samples) {
     Scene scene;
     scene.sky = morning_sky;
     scene.backdrop = mountains;
@@ -220,7 +205,7 @@ archive::Picture lakeside_picture(int samples)
     scene.add(make_gem({-0.45, 0.3, -3.9}, 0.11, 0.32, 0.31, 0.05, 6, 0.9, crystal_id));
     // Pines along the shore: tall six-sided cones.
     const double pines[][3] = {{-3.6, -1.5, 1.0}, {-3.0, -0.9, 0.8}, {-4.3, -0.3, 1.2}, {-2.4, -2.2, 0.6},
-                               {3.8, -2.4, 1.1}, {4.4, -1.6, 0.9}, {3.2, -3.0, 0.7}};
+                               {3.8, -2.4, 1.1},  {4.4, -1.6, 0.9},  {3.2, -3.0, 0.7}};
     for (const auto& t : pines) {
         const double h = t[2];
         scene.add(make_gem({t[0], 0.25, t[1]}, 0.28 * h, 1.6 * h, 1.59 * h, 0.1, 7, t[0], pine_id));
@@ -231,8 +216,7 @@ archive::Picture lakeside_picture(int samples)
 
     // Entry 0 colours the screen while the picture wipes in from the top: the colour of its top row.
     Vec3 top;
-    for (int x = 0; x < 320; ++x)
-        top += image.at(x, 0);
+    for (int x = 0; x < 320; ++x) top += image.at(x, 0);
     top = top / 320;
     const Colour6 sky_top{to_6bit(top.x), to_6bit(top.y), to_6bit(top.z)};
     return quantise(image, {0.0, {{0, sky_top}, {255, {63, 63, 63}}}});

@@ -17,17 +17,14 @@ struct Plane {
     std::vector<float> v;
     Plane(int w, int h) : width(w), height(h), v(static_cast<std::size_t>(w * h), 0.f) {}
     float& at(int x, int y) { return v[static_cast<std::size_t>(y * width + x)]; }
-    float get(int x, int y) const
-    {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return 0;
+    float get(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return 0;
         return v[static_cast<std::size_t>(y * width + x)];
     }
 };
 
 // Coverage of the text, with the cap top and the margin at the given place.
-Plane rasterise(const std::string& text, const LetteringStyle& style, int margin, int& cap_top)
-{
+Plane rasterise(const std::string& text, const LetteringStyle& style, int margin, int& cap_top) {
     const FreeTypeFace font(style.font_path.c_str());
     const FT_Face face = font.face();
     // Letters are drawn 1.2 times flatter than they should look: the screen stretches them back.
@@ -50,14 +47,15 @@ Plane rasterise(const std::string& text, const LetteringStyle& style, int margin
             FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &delta);
             pen += static_cast<int>(delta.x >> 6);
         }
-        if (FT_Load_Glyph(face, index, FT_LOAD_RENDER))
-            throw std::runtime_error("cannot render a glyph");
+        if (FT_Load_Glyph(face, index, FT_LOAD_RENDER)) throw std::runtime_error("cannot render a glyph");
         const FT_GlyphSlot slot = face->glyph;
-        Placed g{pen + slot->bitmap_left, -slot->bitmap_top, static_cast<int>(slot->bitmap.width),
-                 static_cast<int>(slot->bitmap.rows), {}};
+        Placed g{pen + slot->bitmap_left,
+                 -slot->bitmap_top,
+                 static_cast<int>(slot->bitmap.width),
+                 static_cast<int>(slot->bitmap.rows),
+                 {}};
         for (int row = 0; row < g.h; ++row)
-            for (int col = 0; col < g.w; ++col)
-                g.bits.push_back(slot->bitmap.buffer[row * slot->bitmap.pitch + col]);
+            for (int col = 0; col < g.w; ++col) g.bits.push_back(slot->bitmap.buffer[row * slot->bitmap.pitch + col]);
         if (g.w > 0 && g.h > 0) {
             min_x = std::min(min_x, g.x);
             max_x = std::max(max_x, g.x + g.w);
@@ -81,50 +79,55 @@ Plane rasterise(const std::string& text, const LetteringStyle& style, int margin
 }
 
 // Approximate Euclidean distance to the nearest inked pixel (two-pass chamfer).
-Plane distance_to_ink(const Plane& ink)
-{
+Plane distance_to_ink(const Plane& ink) {
     Plane d(ink.width, ink.height);
     const float big = 1e6f;
-    for (float& v : d.v)
-        v = big;
+    for (float& v : d.v) v = big;
     for (int y = 0; y < ink.height; ++y)
         for (int x = 0; x < ink.width; ++x)
-            if (ink.get(x, y) >= 0.5f)
-                d.at(x, y) = 0;
+            if (ink.get(x, y) >= 0.5f) d.at(x, y) = 0;
     const float a = 1.f, b = 1.4142f, c = 2.2361f;
     auto relax = [&](int x, int y, int dx, int dy, float w) {
         const int nx = x + dx, ny = y + dy;
-        if (nx >= 0 && ny >= 0 && nx < d.width && ny < d.height)
-            d.at(x, y) = std::min(d.at(x, y), d.at(nx, ny) + w);
+        if (nx >= 0 && ny >= 0 && nx < d.width && ny < d.height) d.at(x, y) = std::min(d.at(x, y), d.at(nx, ny) + w);
     };
     for (int y = 0; y < d.height; ++y)
         for (int x = 0; x < d.width; ++x) {
-            relax(x, y, -1, 0, a); relax(x, y, 0, -1, a); relax(x, y, -1, -1, b); relax(x, y, 1, -1, b);
-            relax(x, y, -2, -1, c); relax(x, y, -1, -2, c); relax(x, y, 1, -2, c); relax(x, y, 2, -1, c);
+            relax(x, y, -1, 0, a);
+            relax(x, y, 0, -1, a);
+            relax(x, y, -1, -1, b);
+            relax(x, y, 1, -1, b);
+            relax(x, y, -2, -1, c);
+            relax(x, y, -1, -2, c);
+            relax(x, y, 1, -2, c);
+            relax(x, y, 2, -1, c);
         }
     for (int y = d.height - 1; y >= 0; --y)
         for (int x = d.width - 1; x >= 0; --x) {
-            relax(x, y, 1, 0, a); relax(x, y, 0, 1, a); relax(x, y, 1, 1, b); relax(x, y, -1, 1, b);
-            relax(x, y, 2, 1, c); relax(x, y, 1, 2, c); relax(x, y, -1, 2, c); relax(x, y, -2, 1, c);
+            relax(x, y, 1, 0, a);
+            relax(x, y, 0, 1, a);
+            relax(x, y, 1, 1, b);
+            relax(x, y, -1, 1, b);
+            relax(x, y, 2, 1, c);
+            relax(x, y, 1, 2, c);
+            relax(x, y, -1, 2, c);
+            relax(x, y, -2, 1, c);
         }
     return d;
 }
 
-Plane box_blur(const Plane& in, int radius)
-{
+Plane box_blur(const Plane& in, int radius) {
     Plane h(in.width, in.height), out(in.width, in.height);
     for (int y = 0; y < in.height; ++y)
         for (int x = 0; x < in.width; ++x) {
             float s = 0;
-            for (int k = -radius; k <= radius; ++k)
-                s += in.get(x + k, y);
+            for (int k = -radius; k <= radius; ++k) s += in.get(x + k, y);
             h.at(x, y) = s / (2 * radius + 1);
         }
     for (int y = 0; y < in.height; ++y)
         for (int x = 0; x < in.width; ++x) {
             float s = 0;
-            for (int k = -radius; k <= radius; ++k)
-                s += h.get(x, y + k);
+            for (int k = -radius; k <= radius; ++k) s += h.get(x, y + k);
             out.at(x, y) = s / (2 * radius + 1);
         }
     return out;
@@ -133,9 +136,9 @@ Plane box_blur(const Plane& in, int radius)
 }  // namespace
 
 void draw_lettering(ColourImage& image, const std::string& text, double centre_x, double top_y,
-                    const LetteringStyle& style)
-{
-    const int margin = SCALE * static_cast<int>(std::ceil(style.outline_width + style.shadow_offset + 3 * style.glow_radius + 4));
+                    const LetteringStyle& style) {
+    const int margin =
+        SCALE * static_cast<int>(std::ceil(style.outline_width + style.shadow_offset + 3 * style.glow_radius + 4));
     int cap_top = 0;
     const Plane ink = rasterise(text, style, margin, cap_top);
     const Plane distance = distance_to_ink(ink);
@@ -144,8 +147,7 @@ void draw_lettering(ColourImage& image, const std::string& text, double centre_x
         const float inside_edge = ink.v[i];
         const float ring = std::clamp(static_cast<float>(style.outline_width * SCALE) - distance.v[i] + 0.5f, 0.f, 1.f);
         outline.v[i] = std::max(inside_edge, ring);
-        if (style.glow_radius > 0)
-            glow.v[i] = std::exp(-distance.v[i] / static_cast<float>(style.glow_radius * SCALE));
+        if (style.glow_radius > 0) glow.v[i] = std::exp(-distance.v[i] / static_cast<float>(style.glow_radius * SCALE));
     }
     const Plane height = box_blur(box_blur(ink, SCALE), SCALE);
     const Plane shadow = box_blur(outline, SCALE);
@@ -162,8 +164,7 @@ void draw_lettering(ColourImage& image, const std::string& text, double centre_x
     for (int oy = 0; oy < out_h; ++oy)
         for (int ox = 0; ox < out_w; ++ox) {
             const int px = x0 + ox, py = y0 + oy;
-            if (px < 0 || py < 0 || px >= image.width || py >= image.height)
-                continue;
+            if (px < 0 || py < 0 || px >= image.width || py >= image.height) continue;
             double fill = 0, edge = 0, halo = 0, dark = 0, shade = 0;
             for (int sy = 0; sy < SCALE; ++sy)
                 for (int sx = 0; sx < SCALE; ++sx) {
@@ -177,7 +178,8 @@ void draw_lettering(ColourImage& image, const std::string& text, double centre_x
                     const double gy = height.get(hx, hy + 1) - height.get(hx, hy - 1);
                     const Vec3 n = normalize(Vec3{-gx * 3, -gy * 3, 1});
                     const double lit = dot(n, light);
-                    shade += f * (1 + style.bevel * (lit - 0.6) * 1.6 + style.bevel * 0.8 * std::pow(std::max(0.0, lit), 24));
+                    shade += f * (1 + style.bevel * (lit - 0.6) * 1.6 +
+                                  style.bevel * 0.8 * std::pow(std::max(0.0, lit), 24));
                 }
             const double n = SCALE * SCALE;
             fill /= n;

@@ -11,15 +11,13 @@ namespace {
 const Vec3 WINDOW = normalize(Vec3{-0.6, 0.75, 0.5});
 
 // The room around the board: dim walls with one bright window of small panes.
-Vec3 room(const Vec3& d)
-{
+Vec3 room(const Vec3& d) {
     // Cream plaster above dark blue-green panelling, with lighter mouldings between the panels.
     Vec3 c = lerp(rgb(150, 138, 116), rgb(190, 180, 160), smoothstep(0.3, 0.9, d.y));
     const double azimuth = std::atan2(d.x, d.z);
     if (d.y < 0.3) {
         c = lerp(rgb(18, 30, 34), rgb(36, 56, 60), smoothstep(-0.6, 0.3, d.y));
-        if (std::abs(std::sin(azimuth * 12)) > 0.93 || std::abs(d.y - 0.27) < 0.02)
-            c = rgb(120, 100, 60);
+        if (std::abs(std::sin(azimuth * 12)) > 0.93 || std::abs(d.y - 0.27) < 0.02) c = rgb(120, 100, 60);
     }
     const Vec3 right = normalize(cross(Vec3{0, 1, 0}, WINDOW));
     const Vec3 up = cross(WINDOW, right);
@@ -36,13 +34,12 @@ Vec3 room(const Vec3& d)
 }
 
 // Small square tesserae in an eight-pointed star pattern with dark grout.
-void mosaic(const Vec3& p, Surface& s)
-{
+void mosaic(const Vec3& p, Surface& s) {
     const double tile = 0.065;
     const double tx = std::floor(p.x / tile), tz = std::floor(p.z / tile);
     const double fx = p.x / tile - tx, fz = p.z / tile - tz;
-    const std::uint32_t h = hash32(static_cast<std::uint32_t>(static_cast<int>(tx)),
-                                   static_cast<std::uint32_t>(static_cast<int>(tz)), 7);
+    const std::uint32_t h =
+        hash32(static_cast<std::uint32_t>(static_cast<int>(tx)), static_cast<std::uint32_t>(static_cast<int>(tz)), 7);
     const double jitter = (h & 255) / 255.0;
     // Pattern coordinates inside one repeat of 12 x 12 tesserae.
     const double cx = std::fmod(std::abs(tx), 14.0) - 6.5, cz = std::fmod(std::abs(tz), 14.0) - 6.5;
@@ -53,13 +50,13 @@ void mosaic(const Vec3& p, Surface& s)
     if (star < 1.2)
         colour = lerp(rgb(150, 110, 40), rgb(210, 170, 80), jitter);  // gold centre
     else if (star < 2.6)
-        colour = lerp(rgb(24, 40, 80), rgb(40, 66, 110), jitter);     // deep blue star
+        colour = lerp(rgb(24, 40, 80), rgb(40, 66, 110), jitter);  // deep blue star
     else if (star < 3.3)
-        colour = lerp(rgb(170, 160, 140), rgb(200, 192, 170), jitter); // ivory ring
+        colour = lerp(rgb(170, 160, 140), rgb(200, 192, 170), jitter);  // ivory ring
     else if (square > 6.2)
-        colour = lerp(rgb(40, 70, 60), rgb(56, 90, 74), jitter);      // green border lines
+        colour = lerp(rgb(40, 70, 60), rgb(56, 90, 74), jitter);  // green border lines
     else
-        colour = lerp(rgb(80, 28, 26), rgb(108, 42, 34), jitter);     // wine-red ground
+        colour = lerp(rgb(80, 28, 26), rgb(108, 42, 34), jitter);  // wine-red ground
     const double grout = std::min(std::min(fx, 1 - fx), std::min(fz, 1 - fz));
     s.colour = grout < 0.08 ? rgb(30, 24, 20) : colour;
     s.reflect = grout < 0.08 ? 0.0 : 0.05;
@@ -73,8 +70,7 @@ struct Swirl {
 };
 std::vector<Swirl> swirls;
 
-void swirl_pattern(const Vec3& p, Surface& s)
-{
+void swirl_pattern(const Vec3& p, Surface& s) {
     const Swirl* best = &swirls.front();
     double nearest = 1e9;
     for (const Swirl& w : swirls) {
@@ -91,8 +87,7 @@ void swirl_pattern(const Vec3& p, Surface& s)
 
 }  // namespace
 
-archive::Picture marbles_picture(int samples)
-{
+archive::Picture marbles_picture(int samples) {
     Scene scene;
     scene.sky = room;
     scene.camera = {{0.0, 3.6, -4.6}, {0.0, 0.0, 0.3}, 40};
@@ -123,8 +118,7 @@ archive::Picture marbles_picture(int samples)
 
     const Vec3 tints[] = {{0.02, 0.02, 0.02}, {2.4, 0.9, 0.2}, {0.2, 1.6, 2.8}, {2.0, 0.2, 1.4}, {1.5, 0.3, 2.6}};
     std::vector<int> glass_ids;
-    for (const Vec3& t : tints)
-        glass_ids.push_back(scene.add_material(glass_material(0.95, 1.5, 1.3, t)));
+    for (const Vec3& t : tints) glass_ids.push_back(scene.add_material(glass_material(0.95, 1.5, 1.3, t)));
 
     Material swirled;
     swirled.specular = 0.9;
@@ -146,8 +140,7 @@ archive::Picture marbles_picture(int samples)
             const double r = random.range(0.16, 0.3);
             const double x = (col - 4) * 0.72 + random.range(-0.18, 0.18) + (row % 2) * 0.36;
             const double z = (row - 3) * 0.7 + random.range(-0.15, 0.15) + 0.3;
-            if (random.uniform() < 0.12)
-                continue;
+            if (random.uniform() < 0.12) continue;
             const Vec3 centre{x, r, z};
             const int kind = count++ % 7;
             if (kind == 0)

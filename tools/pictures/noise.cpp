@@ -3,8 +3,7 @@
 
 #include <cmath>
 
-std::uint32_t hash32(std::uint32_t x)
-{
+std::uint32_t hash32(std::uint32_t x) {
     x ^= x >> 16;
     x *= 0x7feb352du;
     x ^= x >> 15;
@@ -13,8 +12,7 @@ std::uint32_t hash32(std::uint32_t x)
     return x;
 }
 
-std::uint32_t hash32(std::uint32_t a, std::uint32_t b, std::uint32_t c)
-{
+std::uint32_t hash32(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     return hash32(a ^ hash32(b ^ hash32(c + 0x9e3779b9u)));
 }
 
@@ -22,10 +20,10 @@ namespace {
 
 double fade(double t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 
-double gradient(int ix, int iy, int iz, double fx, double fy, double fz)
-{
+double gradient(int ix, int iy, int iz, double fx, double fy, double fz) {
     // One of the twelve edge directions of a cube, picked by the lattice hash.
-    switch (hash32(static_cast<std::uint32_t>(ix), static_cast<std::uint32_t>(iy), static_cast<std::uint32_t>(iz)) % 12) {
+    switch (hash32(static_cast<std::uint32_t>(ix), static_cast<std::uint32_t>(iy), static_cast<std::uint32_t>(iz)) %
+            12) {
     case 0: return fx + fy;
     case 1: return -fx + fy;
     case 2: return fx - fy;
@@ -43,8 +41,7 @@ double gradient(int ix, int iy, int iz, double fx, double fy, double fz)
 
 }  // namespace
 
-double noise3(const Vec3& p)
-{
+double noise3(const Vec3& p) {
     const double flx = std::floor(p.x), fly = std::floor(p.y), flz = std::floor(p.z);
     const int ix = static_cast<int>(flx), iy = static_cast<int>(fly), iz = static_cast<int>(flz);
     const double fx = p.x - flx, fy = p.y - fly, fz = p.z - flz;
@@ -56,8 +53,7 @@ double noise3(const Vec3& p)
     return mix(mix(x00, x10, v), mix(x01, x11, v), w);
 }
 
-double fbm3(Vec3 p, int octaves)
-{
+double fbm3(Vec3 p, int octaves) {
     double sum = 0, amplitude = 0.5, norm = 0;
     for (int i = 0; i < octaves; ++i) {
         sum += amplitude * noise3(p);
@@ -68,8 +64,7 @@ double fbm3(Vec3 p, int octaves)
     return sum / norm;
 }
 
-double noise1(double x, std::uint32_t seed)
-{
+double noise1(double x, std::uint32_t seed) {
     const double fl = std::floor(x);
     const int i = static_cast<int>(fl);
     const double f = x - fl;
@@ -78,8 +73,7 @@ double noise1(double x, std::uint32_t seed)
     return 2 * (a + (b - a) * fade(f));
 }
 
-double fbm1(double x, int octaves, std::uint32_t seed)
-{
+double fbm1(double x, int octaves, std::uint32_t seed) {
     double sum = 0, amplitude = 0.5, norm = 0;
     for (int i = 0; i < octaves; ++i) {
         sum += amplitude * noise1(x, seed + static_cast<std::uint32_t>(i) * 101u);

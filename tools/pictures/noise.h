@@ -12,8 +12,7 @@ std::uint32_t hash32(std::uint32_t a, std::uint32_t b, std::uint32_t c = 0);
 class Random {
 public:
     explicit Random(std::uint32_t seed) : state_(hash32(seed) | 1u) {}
-    std::uint32_t next()
-    {
+    std::uint32_t next() {
         state_ ^= state_ << 13;
         state_ ^= state_ >> 17;
         state_ ^= state_ << 5;
@@ -26,7 +25,7 @@ private:
     std::uint32_t state_;
 };
 
-double noise3(const Vec3& p);             // gradient noise, about -1..1
-double fbm3(Vec3 p, int octaves);         // fractal sum, about -1..1
+double noise3(const Vec3& p);                 // gradient noise, about -1..1
+double fbm3(Vec3 p, int octaves);             // fractal sum, about -1..1
 double noise1(double x, std::uint32_t seed);  // smooth 1D noise, -1..1
 double fbm1(double x, int octaves, std::uint32_t seed);

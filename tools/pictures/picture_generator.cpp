@@ -12,8 +12,7 @@
 #include "pictures.h"
 #include "png_writer.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     auto usage = [&] {
         std::fprintf(stderr, "usage: %s ARCHIVE [--png FOLDER] [--quick] [--only K]\n", argv[0]);
         return 2;
@@ -33,16 +32,14 @@ int main(int argc, char** argv)
         else
             return usage();
     }
-    if (archive_path.empty() && only < 0)
-        return usage();
+    if (archive_path.empty() && only < 0) return usage();
     try {
         archive::Pictures pictures{};
         archive::Image mask{};
         using Maker = archive::Picture (*)(int);
         const Maker makers[] = {title_picture, lakeside_picture, towers_picture, marbles_picture};
         for (int k = 0; k < 6; ++k) {
-            if (only >= 0 && k != only)
-                continue;
+            if (only >= 0 && k != only) continue;
             const auto start = std::chrono::steady_clock::now();
             if (k < 4)
                 pictures[static_cast<std::size_t>(k)] = makers[k](samples);
@@ -60,8 +57,7 @@ int main(int argc, char** argv)
                     write_grey_png(path, mask);
             }
         }
-        if (only < 0)
-            archive::write_archive(archive_path, pictures, mask);
+        if (only < 0) archive::write_archive(archive_path, pictures, mask);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "picture_generator: %s\n", e.what());
         return 1;

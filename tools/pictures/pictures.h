@@ -4,12 +4,12 @@
 #include "archive_writer.h"
 
 // samples: rays per pixel along each axis (4 for the archive, less for quick looks).
-archive::Picture title_picture(int samples);      // record 0: the title over glass and light
-archive::Picture lakeside_picture(int samples);   // record 1: a lake and mountains seen in glass
-archive::Picture towers_picture(int samples);     // record 2: glass towers on a night sea
-archive::Picture marbles_picture(int samples);    // record 3: a board of marbles in fine detail
-archive::Picture arch_silhouette();               // record 4: the window frame around the rotozoom
-archive::Image shard_mask();                      // record 5: the order of the dissolves
+archive::Picture title_picture(int samples);     // record 0: the title over glass and light
+archive::Picture lakeside_picture(int samples);  // record 1: a lake and mountains seen in glass
+archive::Picture towers_picture(int samples);    // record 2: glass towers on a night sea
+archive::Picture marbles_picture(int samples);   // record 3: a board of marbles in fine detail
+archive::Picture arch_silhouette();              // record 4: the window frame around the rotozoom
+archive::Image shard_mask();                     // record 5: the order of the dissolves
 
 // The opening of record 4 where the rotozoom shows: columns and rows, both ends included.
 inline constexpr int WINDOW_LEFT = 32, WINDOW_RIGHT = 287, WINDOW_TOP = 36, WINDOW_BOTTOM = 163;

@@ -9,11 +9,9 @@
 
 namespace {
 
-void write_rgb(const std::string& path, const std::vector<png_byte>& rgb)
-{
+void write_rgb(const std::string& path, const std::vector<png_byte>& rgb) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        throw std::runtime_error("cannot write " + path);
+    if (!file) throw std::runtime_error("cannot write " + path);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
@@ -25,8 +23,7 @@ void write_rgb(const std::string& path, const std::vector<png_byte>& rgb)
     png_set_IHDR(png, info, 320, 200, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < 200; ++y)
-        png_write_row(png, rgb.data() + y * 960);
+    for (int y = 0; y < 200; ++y) png_write_row(png, rgb.data() + y * 960);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
@@ -34,8 +31,7 @@ void write_rgb(const std::string& path, const std::vector<png_byte>& rgb)
 
 }  // namespace
 
-void write_picture_png(const std::string& path, const archive::Picture& picture)
-{
+void write_picture_png(const std::string& path, const archive::Picture& picture) {
     std::vector<png_byte> rgb(archive::IMAGE_SIZE * 3);
     for (std::size_t i = 0; i < archive::IMAGE_SIZE; ++i)
         for (std::size_t k = 0; k < 3; ++k) {
@@ -45,10 +41,8 @@ void write_picture_png(const std::string& path, const archive::Picture& picture)
     write_rgb(path, rgb);
 }
 
-void write_grey_png(const std::string& path, const archive::Image& image)
-{
+void write_grey_png(const std::string& path, const archive::Image& image) {
     std::vector<png_byte> rgb(archive::IMAGE_SIZE * 3);
-    for (std::size_t i = 0; i < archive::IMAGE_SIZE; ++i)
-        rgb[i * 3] = rgb[i * 3 + 1] = rgb[i * 3 + 2] = image[i];
+    for (std::size_t i = 0; i < archive::IMAGE_SIZE; ++i) rgb[i * 3] = rgb[i * 3 + 1] = rgb[i * 3 + 2] = image[i];
     write_rgb(path, rgb);
 }

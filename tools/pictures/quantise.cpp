@@ -25,8 +25,7 @@ struct LiqFree {
 
 std::uint8_t to_6bit(double value) { return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * 63)); }
 
-archive::Picture quantise(const ColourImage& image, const QuantiseOptions& options)
-{
+archive::Picture quantise(const ColourImage& image, const QuantiseOptions& options) {
     if (image.width * image.height != static_cast<int>(archive::IMAGE_SIZE))
         throw std::invalid_argument("picture is not 320 x 200");
     std::vector<std::uint8_t> rgba(archive::IMAGE_SIZE * 4);
@@ -78,16 +77,14 @@ archive::Picture quantise(const ColourImage& image, const QuantiseOptions& optio
                 best_distance = distance;
             }
         }
-        if (best < 0)
-            throw std::runtime_error("no palette colour left for a pinned entry");
+        if (best < 0) throw std::runtime_error("no palette colour left for a pinned entry");
         new_entry[static_cast<std::size_t>(best)] = pin.entry;
         colours[static_cast<std::size_t>(best)] = pin.colour;
         taken[pin.entry] = true;
     }
     std::vector<int> rest;
     for (int i = 0; i < count; ++i)
-        if (new_entry[static_cast<std::size_t>(i)] < 0)
-            rest.push_back(i);
+        if (new_entry[static_cast<std::size_t>(i)] < 0) rest.push_back(i);
     auto brightness = [&](int i) {
         const Colour6& c = colours[static_cast<std::size_t>(i)];
         return 3 * c.r + 6 * c.g + c.b;
@@ -95,8 +92,7 @@ archive::Picture quantise(const ColourImage& image, const QuantiseOptions& optio
     std::stable_sort(rest.begin(), rest.end(), [&](int a, int b) { return brightness(a) < brightness(b); });
     int slot = 0;
     for (int i : rest) {
-        while (taken[static_cast<std::size_t>(slot)])
-            ++slot;
+        while (taken[static_cast<std::size_t>(slot)]) ++slot;
         new_entry[static_cast<std::size_t>(i)] = slot;
         taken[static_cast<std::size_t>(slot)] = true;
     }

@@ -18,7 +18,7 @@ struct PinnedColour {
 };
 
 struct QuantiseOptions {
-    double dithering = 0;             // 0 = none, 1 = full error diffusion
+    double dithering = 0;  // 0 = none, 1 = full error diffusion
     std::vector<PinnedColour> pinned;
 };
 

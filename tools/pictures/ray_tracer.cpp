@@ -20,14 +20,12 @@ struct Hit {
     const Shape* shape = nullptr;
 };
 
-bool bound_hit(const Ray& ray, const Vec3& centre, double radius, double& t0, double& t1)
-{
+bool bound_hit(const Ray& ray, const Vec3& centre, double radius, double& t0, double& t1) {
     const Vec3 oc = ray.origin - centre;
     const double b = dot(oc, ray.direction);
     const double c = dot(oc, oc) - radius * radius;
     const double disc = b * b - c;
-    if (disc < 0)
-        return false;
+    if (disc < 0) return false;
     const double root = std::sqrt(disc);
     t0 = -b - root;
     t1 = -b + root;
@@ -35,38 +33,31 @@ bool bound_hit(const Ray& ray, const Vec3& centre, double radius, double& t0, do
 }
 
 // Fills in a hit at t on shape, where the ray leaves the solid at exit_t; always true.
-bool record_hit(Hit& hit, double t, double exit_t, bool inside, const Vec3& normal, const Shape& shape)
-{
+bool record_hit(Hit& hit, double t, double exit_t, bool inside, const Vec3& normal, const Shape& shape) {
     hit = {t, exit_t, normal, inside, &shape};
     return true;
 }
 
-bool intersect(const Shape& shape, const Ray& ray, double t_max, Hit& hit)
-{
+bool intersect(const Shape& shape, const Ray& ray, double t_max, Hit& hit) {
     switch (shape.kind) {
     case Shape::Kind::SPHERE: {
         double t0, t1;
-        if (!bound_hit(ray, shape.centre, shape.radius, t0, t1))
-            return false;
+        if (!bound_hit(ray, shape.centre, shape.radius, t0, t1)) return false;
         const bool inside = t0 <= EPSILON;
         const double t = inside ? t1 : t0;
-        if (t >= t_max)
-            return false;
+        if (t >= t_max) return false;
         return record_hit(hit, t, t1, inside, (ray.origin + ray.direction * t - shape.centre) / shape.radius, shape);
     }
     case Shape::Kind::PLANE: {
         const double denom = dot(shape.normal, ray.direction);
-        if (std::abs(denom) < 1e-12)
-            return false;
+        if (std::abs(denom) < 1e-12) return false;
         const double t = (shape.offset - dot(shape.normal, ray.origin)) / denom;
-        if (t <= EPSILON || t >= t_max)
-            return false;
+        if (t <= EPSILON || t >= t_max) return false;
         return record_hit(hit, t, t, false, shape.normal, shape);
     }
     case Shape::Kind::CONVEX: {
         double b0, b1;
-        if (!bound_hit(ray, shape.centre, shape.radius, b0, b1))
-            return false;
+        if (!bound_hit(ray, shape.centre, shape.radius, b0, b1)) return false;
         double t_near = -FAR, t_far = FAR;
         const HalfSpace* near_face = nullptr;
         const HalfSpace* far_face = nullptr;
@@ -74,25 +65,27 @@ bool intersect(const Shape& shape, const Ray& ray, double t_max, Hit& hit)
             const double denom = dot(face.normal, ray.direction);
             const double dist = face.offset - dot(face.normal, ray.origin);
             if (std::abs(denom) < 1e-12) {
-                if (dist < 0)
-                    return false;
+                if (dist < 0) return false;
                 continue;
             }
             const double t = dist / denom;
             if (denom < 0) {
-                if (t > t_near) { t_near = t; near_face = &face; }
+                if (t > t_near) {
+                    t_near = t;
+                    near_face = &face;
+                }
             } else {
-                if (t < t_far) { t_far = t; far_face = &face; }
+                if (t < t_far) {
+                    t_far = t;
+                    far_face = &face;
+                }
             }
-            if (t_near > t_far)
-                return false;
+            if (t_near > t_far) return false;
         }
-        if (t_far <= EPSILON || !far_face)
-            return false;
+        if (t_far <= EPSILON || !far_face) return false;
         const bool inside = t_near <= EPSILON || !near_face;
         const double t = inside ? t_far : t_near;
-        if (t >= t_max)
-            return false;
+        if (t >= t_max) return false;
         return record_hit(hit, t, t_far, inside, inside ? far_face->normal : near_face->normal, shape);
     }
     }
@@ -103,8 +96,7 @@ struct Tracer {
     const Scene& scene;
     Random& random;
 
-    bool closest(const Ray& ray, Hit& best) const
-    {
+    bool closest(const Ray& ray, Hit& best) const {
         bool found = false;
         for (const Shape& shape : scene.shapes) {
             Hit hit;
@@ -117,29 +109,24 @@ struct Tracer {
     }
 
     // Light that reaches point from target through the scene: solids block, glass tints.
-    Vec3 transmission(const Vec3& point, const Vec3& target) const
-    {
+    Vec3 transmission(const Vec3& point, const Vec3& target) const {
         Vec3 to = target - point;
         const double distance = length(to);
         const Ray ray{point, to / distance};
         Vec3 pass{1, 1, 1};
         for (const Shape& shape : scene.shapes) {
             Hit hit;
-            if (!intersect(shape, ray, distance, hit))
-                continue;
+            if (!intersect(shape, ray, distance, hit)) continue;
             const Material& m = scene.materials[static_cast<std::size_t>(shape.material)];
-            if (m.transmit <= 0)
-                return {};
+            if (m.transmit <= 0) return {};
             const double chord = std::min(hit.exit_t, distance) - std::max(hit.inside ? 0.0 : hit.t, 0.0);
             pass = pass * exp3(m.absorb * -chord) * (0.35 + 0.55 * m.transmit);
         }
         return pass;
     }
 
-    Vec3 point_on_light(const Light& light, const Vec3& from) const
-    {
-        if (light.radius <= 0)
-            return light.position;
+    Vec3 point_on_light(const Light& light, const Vec3& from) const {
+        if (light.radius <= 0) return light.position;
         // Uniform point on the disc of the light seen from the shaded point.
         const Vec3 w = normalize(light.position - from);
         const Vec3 helper = std::abs(w.y) < 0.9 ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
@@ -150,10 +137,8 @@ struct Tracer {
         return light.position + u * (r * std::cos(a)) + v * (r * std::sin(a));
     }
 
-    double occlusion(const Vec3& point, const Vec3& normal) const
-    {
-        if (scene.occlusion_samples <= 0)
-            return 1;
+    double occlusion(const Vec3& point, const Vec3& normal) const {
+        if (scene.occlusion_samples <= 0) return 1;
         const Vec3 helper = std::abs(normal.y) < 0.9 ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
         const Vec3 u = normalize(cross(helper, normal));
         const Vec3 v = cross(normal, u);
@@ -171,28 +156,26 @@ struct Tracer {
         return 0.25 + 0.75 * open / scene.occlusion_samples;
     }
 
-    Vec3 direct(const Vec3& point, const Surface& s, const Vec3& view, double diffuse_share) const
-    {
+    Vec3 direct(const Vec3& point, const Surface& s, const Vec3& view, double diffuse_share) const {
         Vec3 total;
         for (const Light& light : scene.lights) {
             Vec3 received;
             const int samples = light.radius > 0 ? scene.shadow_samples : 1;
-            for (int i = 0; i < samples; ++i)
-                received += transmission(point, point_on_light(light, point));
+            for (int i = 0; i < samples; ++i) received += transmission(point, point_on_light(light, point));
             received *= 1.0 / samples;
             const Vec3 l = normalize(light.position - point);
             const double lambert = std::max(0.0, dot(s.normal, l));
             total += s.colour * light.colour * received * (lambert * diffuse_share);
             if (s.specular > 0 && lambert > 0) {
                 const Vec3 h = normalize(l - view);
-                total += light.colour * received * (s.specular * std::pow(std::max(0.0, dot(s.normal, h)), s.shininess));
+                total +=
+                    light.colour * received * (s.specular * std::pow(std::max(0.0, dot(s.normal, h)), s.shininess));
             }
         }
         return total;
     }
 
-    Vec3 trace(const Ray& ray, int depth, double weight) const
-    {
+    Vec3 trace(const Ray& ray, int depth, double weight) const {
         Hit hit;
         const bool found = closest(ray, hit);
         if (scene.backdrop) {
@@ -200,23 +183,19 @@ struct Tracer {
             double distance = 0;
             const double cover = scene.backdrop(ray.direction, far_colour, distance);
             if (cover > 0 && distance < hit.t) {
-                if (cover >= 1)
-                    return far_colour;
+                if (cover >= 1) return far_colour;
                 return lerp(found ? shade(ray, hit, depth, weight) : scene.sky(ray.direction), far_colour, cover);
             }
         }
-        if (!found)
-            return scene.sky(ray.direction);
+        if (!found) return scene.sky(ray.direction);
         return shade(ray, hit, depth, weight);
     }
 
-    Vec3 shade(const Ray& ray, const Hit& hit, int depth, double weight) const
-    {
+    Vec3 shade(const Ray& ray, const Hit& hit, int depth, double weight) const {
         const Material& m = scene.materials[static_cast<std::size_t>(hit.shape->material)];
         const Vec3 point = ray.origin + ray.direction * hit.t;
         Surface s{m.colour, hit.normal, m.reflect, m.specular, m.shininess};
-        if (m.pattern)
-            m.pattern(point, s);
+        if (m.pattern) m.pattern(point, s);
         const Vec3 facing = hit.inside ? -s.normal : s.normal;
         const Vec3 lift = point + facing * (EPSILON * 20);
         const double cos_i = std::clamp(-dot(ray.direction, facing), 0.0, 1.0);
@@ -246,7 +225,8 @@ struct Tracer {
             colour += glass * m.transmit;
             if (!hit.inside) {
                 colour += direct(lift, lit, ray.direction, 1 - m.transmit);
-                colour += s.colour * (1 - m.transmit) * lerp(scene.ambient_down, scene.ambient_up, 0.5 + 0.5 * facing.y);
+                colour +=
+                    s.colour * (1 - m.transmit) * lerp(scene.ambient_down, scene.ambient_up, 0.5 + 0.5 * facing.y);
             }
         } else {
             Surface lit = s;
@@ -255,15 +235,13 @@ struct Tracer {
             Vec3 local = direct(lift, lit, ray.direction, 1) +
                          s.colour * lerp(scene.ambient_down, scene.ambient_up, 0.5 + 0.5 * facing.y) * ambient_light;
             double mirror = s.reflect;
-            if (mirror > 0)
-                mirror = mirror + (1 - mirror) * 0.5 * std::pow(1 - cos_i, 5);
+            if (mirror > 0) mirror = mirror + (1 - mirror) * 0.5 * std::pow(1 - cos_i, 5);
             colour += local * (1 - mirror);
             if (mirror > 0 && depth < scene.max_depth && weight * mirror > 0.01)
                 colour += trace(Ray{lift, reflect(ray.direction, facing)}, depth + 1, weight * mirror) *
                           (m.metallic ? s.colour * mirror : Vec3{mirror, mirror, mirror});
         }
-        if (hit.inside)
-            colour = colour * exp3(m.absorb * -hit.t);
+        if (hit.inside) colour = colour * exp3(m.absorb * -hit.t);
         if (scene.fog_density > 0) {
             // Haze takes the colour of the sky just above the horizon in the direction of view.
             const Vec3 horizon = normalize(Vec3{ray.direction.x, 0.03, ray.direction.z});
@@ -275,8 +253,7 @@ struct Tracer {
 
 }  // namespace
 
-Material glass_material(double transmit, double ior, double specular, const Vec3& absorb)
-{
+Material glass_material(double transmit, double ior, double specular, const Vec3& absorb) {
     Material glass;
     glass.colour = rgb(255, 255, 255);
     glass.transmit = transmit;
@@ -286,8 +263,7 @@ Material glass_material(double transmit, double ior, double specular, const Vec3
     return glass;
 }
 
-Shape make_sphere(const Vec3& centre, double radius, int material)
-{
+Shape make_sphere(const Vec3& centre, double radius, int material) {
     Shape s;
     s.kind = Shape::Kind::SPHERE;
     s.centre = centre;
@@ -296,8 +272,7 @@ Shape make_sphere(const Vec3& centre, double radius, int material)
     return s;
 }
 
-Shape make_plane(const Vec3& normal, double offset, int material)
-{
+Shape make_plane(const Vec3& normal, double offset, int material) {
     Shape s;
     s.kind = Shape::Kind::PLANE;
     s.normal = normalize(normal);
@@ -308,14 +283,12 @@ Shape make_plane(const Vec3& normal, double offset, int material)
 
 namespace {
 
-void add_face(Shape& s, const Vec3& centre, const Vec3& normal, double distance)
-{
+void add_face(Shape& s, const Vec3& centre, const Vec3& normal, double distance) {
     const Vec3 n = normalize(normal);
     s.faces.push_back({n, dot(n, centre) + distance});
 }
 
-void basis(const Vec3& axis, Vec3& u, Vec3& v)
-{
+void basis(const Vec3& axis, Vec3& u, Vec3& v) {
     const Vec3 helper = std::abs(axis.y) < 0.9 ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
     u = normalize(cross(helper, axis));
     v = cross(axis, u);
@@ -323,8 +296,7 @@ void basis(const Vec3& axis, Vec3& u, Vec3& v)
 
 }  // namespace
 
-Shape make_box(const Vec3& centre, const Vec3& half_size, double turn_about_y, int material)
-{
+Shape make_box(const Vec3& centre, const Vec3& half_size, double turn_about_y, int material) {
     Shape s;
     s.kind = Shape::Kind::CONVEX;
     s.centre = centre;
@@ -342,8 +314,7 @@ Shape make_box(const Vec3& centre, const Vec3& half_size, double turn_about_y, i
 }
 
 Shape make_prism(const Vec3& centre, const Vec3& axis, double radius, double half_length, int sides, double turn,
-                 int material)
-{
+                 int material) {
     Shape s;
     s.kind = Shape::Kind::CONVEX;
     s.centre = centre;
@@ -363,8 +334,7 @@ Shape make_prism(const Vec3& centre, const Vec3& axis, double radius, double hal
 }
 
 Shape make_gem(const Vec3& centre, double radius, double crown, double table, double pavilion, int sides, double turn,
-               int material)
-{
+               int material) {
     Shape s;
     s.kind = Shape::Kind::CONVEX;
     s.centre = centre;
@@ -376,15 +346,13 @@ Shape make_gem(const Vec3& centre, double radius, double crown, double table, do
         const Vec3 out{std::cos(angle), 0, std::sin(angle)};
         // Crown face through the girdle edge and the apex crown above the centre.
         add_face(s, centre, out * crown + Vec3{0, apothem, 0}, apothem * crown / std::hypot(crown, apothem));
-        add_face(s, centre, out * pavilion + Vec3{0, -apothem, 0},
-                 apothem * pavilion / std::hypot(pavilion, apothem));
+        add_face(s, centre, out * pavilion + Vec3{0, -apothem, 0}, apothem * pavilion / std::hypot(pavilion, apothem));
     }
     add_face(s, centre, {0, 1, 0}, table);
     return s;
 }
 
-Vec3 tone_map(const Vec3& linear, double exposure)
-{
+Vec3 tone_map(const Vec3& linear, double exposure) {
     // A filmic curve (rational fit) followed by the display gamma.
     auto curve = [exposure](double x) {
         x = std::max(0.0, x * exposure);
@@ -394,8 +362,7 @@ Vec3 tone_map(const Vec3& linear, double exposure)
     return {curve(linear.x), curve(linear.y), curve(linear.z)};
 }
 
-ColourImage render(const Scene& scene, int width, int height, int samples)
-{
+ColourImage render(const Scene& scene, int width, int height, int samples) {
     ColourImage image;
     image.width = width;
     image.height = height;
@@ -432,15 +399,12 @@ ColourImage render(const Scene& scene, int width, int height, int samples)
     return image;
 }
 
-void parallel_rows(int rows, const std::function<void(int)>& row)
-{
+void parallel_rows(int rows, const std::function<void(int)>& row) {
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t)
         workers.emplace_back([&, t] {
-            for (int y = static_cast<int>(t); y < rows; y += static_cast<int>(threads))
-                row(y);
+            for (int y = static_cast<int>(t); y < rows; y += static_cast<int>(threads)) row(y);
         });
-    for (std::thread& worker : workers)
-        worker.join();
+    for (std::thread& worker : workers) worker.join();
 }

@@ -25,13 +25,13 @@ struct Surface {
 
 struct Material {
     Vec3 colour{0.7, 0.7, 0.7};
-    double specular = 0;    // strength of the light's highlight
+    double specular = 0;  // strength of the light's highlight
     double shininess = 60;
     double reflect = 0;     // mirror share of an opaque surface
     bool metallic = false;  // the mirror image takes the surface colour (gold, brass)
     double transmit = 0;    // share of light that passes into a glass body
     double ior = 1.5;
-    Vec3 absorb{};          // absorption per unit of length inside the body (tints thick glass)
+    Vec3 absorb{};  // absorption per unit of length inside the body (tints thick glass)
     Vec3 emission{};
     std::function<void(const Vec3& point, Surface& surface)> pattern;
 };
@@ -48,11 +48,11 @@ struct HalfSpace {
 struct Shape {
     enum class Kind { SPHERE, PLANE, CONVEX };
     Kind kind = Kind::SPHERE;
-    Vec3 centre;                  // sphere centre, or centre of the bounding sphere
-    double radius = 1;            // sphere radius, or radius of the bounding sphere
-    Vec3 normal;                  // plane normal
-    double offset = 0;            // plane offset along its normal
-    std::vector<HalfSpace> faces; // convex solid
+    Vec3 centre;                   // sphere centre, or centre of the bounding sphere
+    double radius = 1;             // sphere radius, or radius of the bounding sphere
+    Vec3 normal;                   // plane normal
+    double offset = 0;             // plane offset along its normal
+    std::vector<HalfSpace> faces;  // convex solid
     int material = 0;
 };
 
@@ -60,11 +60,11 @@ Shape make_sphere(const Vec3& centre, double radius, int material);
 Shape make_plane(const Vec3& normal, double offset, int material);
 Shape make_box(const Vec3& centre, const Vec3& half_size, double turn_about_y, int material);
 // A regular n-sided prism around axis through centre, radius to its corners.
-Shape make_prism(const Vec3& centre, const Vec3& axis, double radius, double half_length, int sides,
-                 double turn, int material);
+Shape make_prism(const Vec3& centre, const Vec3& axis, double radius, double half_length, int sides, double turn,
+                 int material);
 // A cut gem: n-sided crown up to a flat table, pavilion down to a point; the girdle at centre.
-Shape make_gem(const Vec3& centre, double radius, double crown, double table, double pavilion, int sides,
-               double turn, int material);
+Shape make_gem(const Vec3& centre, double radius, double crown, double table, double pavilion, int sides, double turn,
+               int material);
 
 struct Light {
     Vec3 position;
@@ -91,14 +91,13 @@ struct Scene {
     Vec3 ambient_up{0.1, 0.1, 0.12};
     Vec3 ambient_down{0.05, 0.05, 0.05};
     int shadow_samples = 8;
-    int occlusion_samples = 6;     // ambient occlusion rays per sample, 0 for none
+    int occlusion_samples = 6;  // ambient occlusion rays per sample, 0 for none
     double occlusion_range = 1.5;
-    double fog_density = 0;        // haze towards the sky colour
+    double fog_density = 0;  // haze towards the sky colour
     int max_depth = 7;
     double exposure = 1.0;
 
-    int add_material(const Material& material)
-    {
+    int add_material(const Material& material) {
         materials.push_back(material);
         return static_cast<int>(materials.size()) - 1;
     }

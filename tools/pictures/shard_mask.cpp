@@ -23,8 +23,7 @@ struct Seed {
 
 }  // namespace
 
-archive::Image shard_mask()
-{
+archive::Image shard_mask() {
     // Shards: seeds on rings around the impact, denser near it, each ring turned at random.
     Random random(77);
     std::vector<Seed> seeds;
@@ -36,7 +35,8 @@ archive::Image shard_mask()
         for (int i = 0; i < count; ++i) {
             const double a = turn + (i + random.range(-0.3, 0.3)) * 6.2832 / count;
             const double r = radius * random.range(0.85, 1.15);
-            seeds.push_back({IMPACT_X + std::cos(a) * r, IMPACT_Y + std::sin(a) * r, r + random.range(-0.3, 0.3) * radius});
+            seeds.push_back(
+                {IMPACT_X + std::cos(a) * r, IMPACT_Y + std::sin(a) * r, r + random.range(-0.3, 0.3) * radius});
         }
         radius *= 1.42;
     }
@@ -60,7 +60,9 @@ archive::Image shard_mask()
                 const double radial = dx * ux + dy * uy, sideways = dx * uy - dy * ux;
                 const double d = radial * radial * RADIAL_WEIGHT + sideways * sideways;
                 if (d < d1) {
-                    d2 = d1; d1 = d; best = i;
+                    d2 = d1;
+                    d1 = d;
+                    best = i;
                 } else if (d < d2) {
                     d2 = d;
                 }
@@ -91,8 +93,7 @@ archive::Image shard_mask()
     std::vector<int> rank(static_cast<std::size_t>(n), 0);
     int visible = 0;
     for (int s = 0; s < n; ++s)
-        if (used[static_cast<std::size_t>(s)])
-            rank[static_cast<std::size_t>(s)] = visible++;
+        if (used[static_cast<std::size_t>(s)]) rank[static_cast<std::size_t>(s)] = visible++;
     const double last_base = 255 - SHARD_SPREAD;
 
     archive::Image mask{};
@@ -103,27 +104,27 @@ archive::Image shard_mask()
             const int s = owner[p];
             if (edge[p] < 0.9) {
                 const double d = std::hypot(x + 0.5 - IMPACT_X, y + 0.5 - IMPACT_Y) / far;
-                mask[p] = static_cast<std::uint8_t>(std::min(CRACK_STEPS - 1, static_cast<int>(std::pow(d, 0.8) * CRACK_STEPS)));
+                mask[p] = static_cast<std::uint8_t>(
+                    std::min(CRACK_STEPS - 1, static_cast<int>(std::pow(d, 0.8) * CRACK_STEPS)));
                 continue;
             }
-            const double base = CRACK_STEPS + (last_base - CRACK_STEPS) * rank[static_cast<std::size_t>(s)] / std::max(1, visible - 1);
+            const double base =
+                CRACK_STEPS + (last_base - CRACK_STEPS) * rank[static_cast<std::size_t>(s)] / std::max(1, visible - 1);
             const double span = std::max(1e-6, high[static_cast<std::size_t>(s)] - low[static_cast<std::size_t>(s)]);
             const double t = (outward(s, x + 0.5, y + 0.5) - low[static_cast<std::size_t>(s)]) / span;
-            mask[p] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(base + t * (SHARD_SPREAD + 0.999)), 0, 255));
+            mask[p] =
+                static_cast<std::uint8_t>(std::clamp(static_cast<int>(base + t * (SHARD_SPREAD + 0.999)), 0, 255));
         }
 
     // Every step of the dissolves should change some pixels: a step that no shard reached takes one
     // pixel from the nearest step that has pixels to spare (a change of one frame for that pixel).
     std::array<int, 256> count{};
-    for (std::uint8_t v : mask)
-        ++count[v];
+    for (std::uint8_t v : mask) ++count[v];
     for (int v = 0; v < 256; ++v) {
-        if (count[static_cast<std::size_t>(v)] > 0)
-            continue;
+        if (count[static_cast<std::size_t>(v)] > 0) continue;
         for (int step = 1; step < 256; ++step) {
             const int donor = v + ((step & 1) ? (step + 1) / 2 : -(step / 2));
-            if (donor < 0 || donor > 255 || count[static_cast<std::size_t>(donor)] < 2)
-                continue;
+            if (donor < 0 || donor > 255 || count[static_cast<std::size_t>(donor)] < 2) continue;
             const auto pixel = std::find(mask.begin(), mask.end(), static_cast<std::uint8_t>(donor));
             *pixel = static_cast<std::uint8_t>(v);
             --count[static_cast<std::size_t>(donor)];

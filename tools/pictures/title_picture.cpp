@@ -13,8 +13,7 @@ const Vec3 SUN = normalize(Vec3{0.17, 0.1, 1});
 // The centre of the glass pyramid's base on the floor.
 const Vec3 PYRAMID_BASE{2.3, 0.0, 1.0};
 
-Vec3 dusk_sky(const Vec3& d)
-{
+Vec3 dusk_sky(const Vec3& d) {
     const SkyGradient g{rgb(10, 8, 42), rgb(96, 42, 104), rgb(255, 146, 70), 0.2};
     Vec3 c = sky_gradient(g, d);
     const double cover = cloud_cover(d, 1.3, 0.45, 3.0);
@@ -25,17 +24,14 @@ Vec3 dusk_sky(const Vec3& d)
 
 // The spectrum that the glass pyramid throws onto the floor in front of it, as a colour in
 // 0..1 per component (black outside the fan of light).
-Vec3 pyramid_rainbow(const Vec3& p)
-{
+Vec3 pyramid_rainbow(const Vec3& p) {
     const Vec3 along = normalize(Vec3{-SUN.x, 0, -SUN.z});
     const Vec3 across{along.z, 0, -along.x};
     const double s = dot(p - PYRAMID_BASE, along), w = dot(p - PYRAMID_BASE, across);
-    if (s < 1.2 || s > 6)
-        return {};
+    if (s < 1.2 || s > 6) return {};
     const double spread = 0.1 + 0.07 * s;
     const double h = (w + 0.2) / spread;  // -1..1 across the fan, red to violet
-    if (std::abs(h) >= 1)
-        return {};
+    if (std::abs(h) >= 1) return {};
     const double fade = smoothstep(1.2, 2.0, s) * (1 - smoothstep(3.5, 6, s)) * (1 - std::pow(std::abs(h), 6));
     const double hue = (h + 1) * 0.5 * 0.8;  // 0 red .. 0.8 violet
     auto channel = [&](double centre) { return std::max(0.0, 1 - std::abs(hue - centre) * 3.2); };
@@ -43,8 +39,7 @@ Vec3 pyramid_rainbow(const Vec3& p)
 }
 
 // Polished tiles of dark slate and pale marble with soft veins.
-void floor_tiles(const Vec3& p, Surface& s)
-{
+void floor_tiles(const Vec3& p, Surface& s) {
     const double u = p.x * 0.7, v = p.z * 0.7;
     const bool dark = (static_cast<int>(std::floor(u)) + static_cast<int>(std::floor(v))) & 1;
     const double veins = std::abs(std::sin(p.x * 2.1 + p.z * 1.3 + fbm3(Vec3{p.x, 0, p.z} * 1.7, 5) * 5));
@@ -64,8 +59,7 @@ void floor_tiles(const Vec3& p, Surface& s)
 
 }  // namespace
 
-archive::Picture title_picture(int samples)
-{
+archive::Picture title_picture(int samples) {
     Scene scene;
     scene.sky = dusk_sky;
     scene.camera = {{0.3, 1.55, -7.2}, {0.1, 0.95, 0}, 42};

@@ -10,8 +10,7 @@ namespace {
 const Vec3 MOON = normalize(Vec3{-0.45, 0.32, 1});
 const Vec3 EYE{0.0, 1.1, -9.0};
 
-Vec3 night_sky(const Vec3& d)
-{
+Vec3 night_sky(const Vec3& d) {
     const SkyGradient g{rgb(3, 3, 16), rgb(16, 14, 52), rgb(70, 44, 96), 0.18};
     Vec3 c = sky_gradient(g, d);
     // Stars: one chance per cell of a fine grid over the directions, brighter near the zenith.
@@ -19,13 +18,14 @@ Vec3 night_sky(const Vec3& d)
     const Vec3 q = d * cells;
     const int ix = static_cast<int>(std::floor(q.x)), iy = static_cast<int>(std::floor(q.y)),
               iz = static_cast<int>(std::floor(q.z));
-    const std::uint32_t h = hash32(static_cast<std::uint32_t>(ix), static_cast<std::uint32_t>(iy),
-                                   static_cast<std::uint32_t>(iz));
+    const std::uint32_t h =
+        hash32(static_cast<std::uint32_t>(ix), static_cast<std::uint32_t>(iy), static_cast<std::uint32_t>(iz));
     if (h % 150 == 0 && d.y > 0.04) {
         const Vec3 centre{ix + 0.5, iy + 0.5, iz + 0.5};
         const double dist = length(q - centre);
         const double bright = (0.4 + (h >> 20) / 4096.0) * smoothstep(0.04, 0.3, d.y);
-        c += lerp(rgb(180, 200, 255), rgb(255, 230, 200), (h >> 8 & 255) / 255.0) * (bright * std::exp(-dist * dist * 9) * 3);
+        c += lerp(rgb(180, 200, 255), rgb(255, 230, 200), (h >> 8 & 255) / 255.0) *
+             (bright * std::exp(-dist * dist * 9) * 3);
     }
     // Aurora: curtains that hang from a wavy line, green below and violet at their tops.
     if (d.y > 0.02) {
@@ -56,8 +56,7 @@ Vec3 night_sky(const Vec3& d)
 
 double swell(double x, double z) { return fbm3(Vec3{x * 0.7, 3, z * 2.2}, 3); }
 
-void night_sea(const Vec3& p, Surface& s)
-{
+void night_sea(const Vec3& p, Surface& s) {
     const double e = 0.02;
     const double h = swell(p.x, p.z);
     const double calm = 0.05 / (1 + 0.12 * length(p - EYE));
@@ -67,8 +66,7 @@ void night_sea(const Vec3& p, Surface& s)
 
 }  // namespace
 
-archive::Picture towers_picture(int samples)
-{
+archive::Picture towers_picture(int samples) {
     Scene scene;
     scene.sky = night_sky;
     scene.camera = {EYE, {0.3, 2.3, 0}, 46};
@@ -88,8 +86,7 @@ archive::Picture towers_picture(int samples)
 
     const Vec3 tints[] = {{0.45, 0.15, 0.05}, {0.2, 0.45, 0.04}, {0.4, 0.06, 0.16}, {0.05, 0.2, 0.32}};
     int glass_ids[4];
-    for (int i = 0; i < 4; ++i)
-        glass_ids[i] = scene.add_material(glass_material(0.95, 1.5, 1.3, tints[i]));
+    for (int i = 0; i < 4; ++i) glass_ids[i] = scene.add_material(glass_material(0.95, 1.5, 1.3, tints[i]));
 
     Material lantern;
     lantern.transmit = 1;
@@ -105,9 +102,9 @@ archive::Picture towers_picture(int samples)
         int sides;
     };
     const Tower towers[] = {
-        {0.0, 2.0, 0.75, 5.6, 6},  {-1.9, 3.4, 0.6, 4.0, 6},  {1.8, 3.0, 0.55, 4.4, 8}, {-3.3, 1.5, 0.5, 2.6, 6},
-        {3.4, 1.0, 0.55, 2.9, 6},  {-0.9, 5.2, 0.5, 6.6, 6},  {1.0, 6.0, 0.55, 7.4, 6}, {-4.8, 4.8, 0.45, 3.4, 8},
-        {4.6, 5.0, 0.5, 4.9, 6},   {0.9, -0.4, 0.32, 1.3, 6}, {-1.2, 0.3, 0.3, 1.7, 6}, {2.6, 7.8, 0.7, 5.4, 6},
+        {0.0, 2.0, 0.75, 5.6, 6}, {-1.9, 3.4, 0.6, 4.0, 6},  {1.8, 3.0, 0.55, 4.4, 8}, {-3.3, 1.5, 0.5, 2.6, 6},
+        {3.4, 1.0, 0.55, 2.9, 6}, {-0.9, 5.2, 0.5, 6.6, 6},  {1.0, 6.0, 0.55, 7.4, 6}, {-4.8, 4.8, 0.45, 3.4, 8},
+        {4.6, 5.0, 0.5, 4.9, 6},  {0.9, -0.4, 0.32, 1.3, 6}, {-1.2, 0.3, 0.3, 1.7, 6}, {2.6, 7.8, 0.7, 5.4, 6},
         {-2.9, 7.4, 0.6, 5.0, 6},
     };
     int n = 0;

@@ -63,9 +63,12 @@ std::array<int, 768> make_palette() {
     std::array<int, 768> palette{};
     for (int entry = 0; entry < 256; ++entry) {
         std::array<double, 3> rgb{0, 0, 0};
-        if (entry >= 1 && entry < DARKEST_ENTRY) rgb = ramp_colour(HOTTEST_ENTRY + 1 - 2 * entry);
-        else if (entry >= DARKEST_ENTRY && entry <= HOTTEST_ENTRY) rgb = ramp_colour(entry);
-        for (int c = 0; c < 3; ++c) palette[static_cast<std::size_t>(3 * entry + c)] = static_cast<int>(std::lround(rgb[c]));
+        if (entry >= 1 && entry < DARKEST_ENTRY)
+            rgb = ramp_colour(HOTTEST_ENTRY + 1 - 2 * entry);
+        else if (entry >= DARKEST_ENTRY && entry <= HOTTEST_ENTRY)
+            rgb = ramp_colour(entry);
+        for (int c = 0; c < 3; ++c)
+            palette[static_cast<std::size_t>(3 * entry + c)] = static_cast<int>(std::lround(rgb[c]));
     }
     return palette;
 }
@@ -75,7 +78,8 @@ std::vector<int> make_texture() {
     for (int ty = 0; ty < SIDE; ++ty) {
         for (int tx = 0; tx < SIDE; ++tx) {
             const double d = std::hypot(tx - CENTRE, ty - CENTRE);
-            texture.push_back(DARKEST_ENTRY + static_cast<int>(std::lround(brightness(d) * (HOTTEST_ENTRY - DARKEST_ENTRY))));
+            texture.push_back(DARKEST_ENTRY +
+                              static_cast<int>(std::lround(brightness(d) * (HOTTEST_ENTRY - DARKEST_ENTRY))));
         }
     }
     return texture;

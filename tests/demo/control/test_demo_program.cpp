@@ -53,8 +53,8 @@ protected:
 
     // What ffprobe says of run.mp4 in the test folder, as comma-separated values.
     std::string probe(const std::string& query) {
-        const std::string command = "cd '" + folder_.string() + "' && ffprobe -v error " + query +
-                                    " -of csv=p=0 run.mp4 > probe";
+        const std::string command =
+            "cd '" + folder_.string() + "' && ffprobe -v error " + query + " -of csv=p=0 run.mp4 > probe";
         if (std::system(command.c_str()) != 0) return {};
         return read_file(folder_ / "probe");
     }
@@ -120,10 +120,10 @@ TEST_F(DemoProgram, WholeRunWithTheRealDataFiles) {
         ++frames_of[step];
     }
     const std::vector<std::string> expected_steps = {
-        "picture_0",        "wipe_out",         "wipe_in",          "picture_1",     "flash",
-        "picture_2",        "plasma_credits_1", "plasma_credits_2", "plasma_credits_3", "pause",
-        "volume_ramp",      "texture_tunnel",   "dissolve_clear",   "dissolve_reveal", "bouncing_lens",
-        "dot_logo",         "rotozoom",         "greetings",        "closing_fade",  "final_hold"};
+        "picture_0",   "wipe_out",         "wipe_in",          "picture_1",        "flash",
+        "picture_2",   "plasma_credits_1", "plasma_credits_2", "plasma_credits_3", "pause",
+        "volume_ramp", "texture_tunnel",   "dissolve_clear",   "dissolve_reveal",  "bouncing_lens",
+        "dot_logo",    "rotozoom",         "greetings",        "closing_fade",     "final_hold"};
     EXPECT_EQ(steps, expected_steps);
     EXPECT_EQ(frames_of["final_hold"], 210);
     EXPECT_EQ(frames_of["closing_fade"], 63);

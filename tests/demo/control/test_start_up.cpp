@@ -17,8 +17,7 @@ const std::string CARD_PROMPT = "Select sound card:\r\n  1. SB           Please 
 const std::string PORT_PROMPT = "Port : 2x0h (2 for 220h,...)\r\n";
 const std::string IRQ_PROMPT = "IRQ:\r\n0)=2\r\n1)=3\r\n2)=5\r\n3)=7\r\n4)=10\r\n5)=11\r\n6)=12\r\n7)=15\r\n";
 const std::string ALL_PROMPTS = CARD_PROMPT + PORT_PROMPT + IRQ_PROMPT;
-const std::string END_MESSAGE =
-    "Glasswander / Veltrix           (final version)               Made in 1996\r\n";
+const std::string END_MESSAGE = "Glasswander / Veltrix           (final version)               Made in 1996\r\n";
 const std::string SOUND_FILE_ERROR = "Sound file loading error (or out of memory?)\r\n";
 
 // Runs the demo in an empty folder (no picture archive: it ends at the first picture read).
@@ -54,8 +53,27 @@ TEST_F(StartUp, KeysSelectCardPortAndLineAndWrongKeysAreDroppedSilently) {
         std::uint8_t irq;
     };
     const Case cases[] = {
-        {"31927", 1, 0x220, 15},         {"2\x1b" "84", 3, 0x280, 10},    {"1019" "20", 1, 0x220, 2},
-        {"\x1b" "2" "5" "3", 3, 0x250, 7}, {"1" "3" "8" "1", 1, 0x230, 3}, {"2" "2" "6", 3, 0x220, 12},
+        {"31927", 1, 0x220, 15},
+        {"2\x1b"
+         "84",
+         3, 0x280, 10},
+        {"1019"
+         "20",
+         1, 0x220, 2},
+        {"\x1b"
+         "2"
+         "5"
+         "3",
+         3, 0x250, 7},
+        {"1"
+         "3"
+         "8"
+         "1",
+         1, 0x230, 3},
+        {"2"
+         "2"
+         "6",
+         3, 0x220, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);

@@ -43,7 +43,8 @@ struct TimelineRun {
         return order;
     }
     int count(const std::string& step) const {
-        return static_cast<int>(std::count_if(frames.begin(), frames.end(), [&](const SeenFrame& f) { return f.step == step; }));
+        return static_cast<int>(
+            std::count_if(frames.begin(), frames.end(), [&](const SeenFrame& f) { return f.step == step; }));
     }
     const SeenFrame& last_of(const std::string& step) const {
         return *std::find_if(frames.rbegin(), frames.rend(), [&](const SeenFrame& f) { return f.step == step; });
@@ -121,10 +122,10 @@ TEST_F(Timeline, ShowsEveryStepInOrderWithWhatEachStepFinds) {
     const TimelineRun run = play();
     ASSERT_EQ(run.exit, DemoExit::Message::end);
     const std::vector<std::string> expected_steps = {
-        "picture_0",        "wipe_out",         "wipe_in",          "picture_1",     "flash",
-        "picture_2",        "plasma_credits_1", "plasma_credits_2", "plasma_credits_3", "pause",
-        "volume_ramp",      "texture_tunnel",   "dissolve_clear",   "dissolve_reveal", "bouncing_lens",
-        "dot_logo",         "rotozoom",         "greetings",        "closing_fade",  "final_hold"};
+        "picture_0",   "wipe_out",         "wipe_in",          "picture_1",        "flash",
+        "picture_2",   "plasma_credits_1", "plasma_credits_2", "plasma_credits_3", "pause",
+        "volume_ramp", "texture_tunnel",   "dissolve_clear",   "dissolve_reveal",  "bouncing_lens",
+        "dot_logo",    "rotozoom",         "greetings",        "closing_fade",     "final_hold"};
     EXPECT_EQ(run.steps(), expected_steps);
     EXPECT_EQ(run.count("wipe_out"), 100);
     EXPECT_EQ(run.count("wipe_in"), 20);
@@ -181,15 +182,14 @@ TEST_F(Timeline, EscapeEndsTheDemoAtTheNextTest) {
     struct Case {
         const char* held_from_step;
         int frames_into_it;
-        const char* last_step;       // the step of the last frame shown
-        int frames_of_last_step;     // how many frames of it were shown; 0: up to the press
+        const char* last_step;    // the step of the last frame shown
+        int frames_of_last_step;  // how many frames of it were shown; 0: up to the press
     };
     const Case cases[] = {
-        {"picture_0", 10, "picture_0", 0},          // a wait for the music tests every pass
-        {"wipe_out", 5, "wipe_in", 20},             // the wipes test nothing; the wait after them does
-        {"pause", 50, "texture_tunnel", 1},         // nor the pause and the ramp: the tunnel's first frame
-        {"volume_ramp", 3, "texture_tunnel", 1},
-        {"final_hold", 100, "final_hold", 0},
+        {"picture_0", 10, "picture_0", 0},   // a wait for the music tests every pass
+        {"wipe_out", 5, "wipe_in", 20},      // the wipes test nothing; the wait after them does
+        {"pause", 50, "texture_tunnel", 1},  // nor the pause and the ramp: the tunnel's first frame
+        {"volume_ramp", 3, "texture_tunnel", 1}, {"final_hold", 100, "final_hold", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.held_from_step);

@@ -37,8 +37,8 @@ TEST(LensTables, TellingValues) {
     struct Row {
         int phase, row;
     };
-    for (const Row& r : {Row{0, 172}, Row{1, 169}, Row{16, 118}, Row{32, 73}, Row{48, 43}, Row{64, 32}, Row{96, 73},
-                         Row{127, 169}})
+    for (const Row& r :
+         {Row{0, 172}, Row{1, 169}, Row{16, 118}, Row{32, 73}, Row{48, 43}, Row{64, 32}, Row{96, 73}, Row{127, 169}})
         EXPECT_EQ(LENS_PATH_Y[static_cast<std::size_t>(r.phase)], r.row) << r.phase;
 }
 
@@ -59,10 +59,10 @@ TEST(LensFrame, CentreShowsItsOwnPixelRimTheOneAtDistance24AndOutsideIsUnchanged
     struct Pixel {
         int shown_x, shown_y, source_x, source_y;
     };
-    for (const Pixel& p : {Pixel{x, y, x, y}, Pixel{x + 25, y, x + 24, y}, Pixel{x - 25, y, x - 24, y},
-                           Pixel{x, y + 25, x, y + 24}, Pixel{x, y - 25, x, y - 24}, Pixel{x + 10, y, x + 7, y},
-                           Pixel{x - 15, y + 15, x - 12, y + 12}, Pixel{x + 26, y, x + 26, y},
-                           Pixel{x + 18, y + 18, x + 18, y + 18}})
+    for (const Pixel& p :
+         {Pixel{x, y, x, y}, Pixel{x + 25, y, x + 24, y}, Pixel{x - 25, y, x - 24, y}, Pixel{x, y + 25, x, y + 24},
+          Pixel{x, y - 25, x, y - 24}, Pixel{x + 10, y, x + 7, y}, Pixel{x - 15, y + 15, x - 12, y + 12},
+          Pixel{x + 26, y, x + 26, y}, Pixel{x + 18, y + 18, x + 18, y + 18}})
         EXPECT_EQ(frame[at(p.shown_x, p.shown_y)], picture[at(p.source_x, p.source_y)])
             << p.shown_x - x << ", " << p.shown_y - y;
 }
@@ -87,8 +87,8 @@ TEST(LensFrame, PixelsBeyondASideLandAtTheFarEndOfTheNeighbouringRow) {
     compose_lens_frame(frame, picture, 24, y);
     EXPECT_EQ(frame[at(319, y - 1)], picture[at(0, y)]);  // centre row, one left of column 0
     compose_lens_frame(frame, picture, 296, y);
-    EXPECT_EQ(frame[at(1, y + 1)], picture[at(0, y + 1)]);  // cx = 25, cy = 0: source column 320 too
-    EXPECT_EQ(frame[at(0, y + 1)], picture[at(318, y)]);    // cx = 24, cy = 0
+    EXPECT_EQ(frame[at(1, y + 1)], picture[at(0, y + 1)]);    // cx = 25, cy = 0: source column 320 too
+    EXPECT_EQ(frame[at(0, y + 1)], picture[at(318, y)]);      // cx = 24, cy = 0
     EXPECT_EQ(frame[at(0, y + 8)], picture[at(319, y + 6)]);  // cx = 24, cy = 7
 }
 
@@ -132,7 +132,8 @@ TEST(BouncingLens, FirstRunShowsColumn28Row169AndLaterRunsContinueThePath) {
         return x <= 296 ? x : x <= 296 + 272 ? 592 - x : x - 544;
     };
     for (int n : {1, 2, 134, 135, 136, 137, 270, 271, 272, 273, 300})
-        EXPECT_EQ(sweep[static_cast<std::size_t>(n - 1)], lens_at(column(n), LENS_PATH_Y[static_cast<std::size_t>((n + 1) % 128)]))
+        EXPECT_EQ(sweep[static_cast<std::size_t>(n - 1)],
+                  lens_at(column(n), LENS_PATH_Y[static_cast<std::size_t>((n + 1) % 128)]))
             << n;
 
     const auto again = run_lens(2);

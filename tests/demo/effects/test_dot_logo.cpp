@@ -40,9 +40,11 @@ FrameStorage unrotated_frame(std::size_t count) {
 }
 
 TEST(LogoTables, SineAndBlobFollowTheirRules) {
-    for (auto [k, value] : {std::pair{0, 0}, {8, 200}, {32, 724}, {64, 1024}, {128, 0}, {192, -1024}, {256, 0}, {319, 1024}})
+    for (auto [k, value] :
+         {std::pair{0, 0}, {8, 200}, {32, 724}, {64, 1024}, {128, 0}, {192, -1024}, {256, 0}, {319, 1024}})
         EXPECT_EQ(LOGO_SINE[static_cast<std::size_t>(k)], value) << "k = " << k;
-    for (auto [r, col, distance] : {std::tuple{5, 5, 0}, {5, 6, 1}, {4, 4, 1}, {0, 5, 5}, {5, 10, 5}, {0, 0, 7}, {10, 10, 7}, {2, 3, 4}})
+    for (auto [r, col, distance] :
+         {std::tuple{5, 5, 0}, {5, 6, 1}, {4, 4, 1}, {0, 5, 5}, {5, 10, 5}, {0, 0, 7}, {10, 10, 7}, {2, 3, 4}})
         EXPECT_EQ(GLOW_BLOB[static_cast<std::size_t>(GLOW_BLOB_SIDE * r + col)], distance) << r << ", " << col;
 }
 
@@ -59,7 +61,8 @@ TEST(LogoPoints, FlatNameWithinItsBoxWrittenInSmallSteps) {
     }
     // Jumps only between outlines; a few rounding steps fall just outside.
     EXPECT_GE(close_neighbours, 380);
-    const auto [left, right] = std::minmax_element(LOGO_POINTS.begin(), LOGO_POINTS.end(), [](auto& a, auto& b) { return a.x < b.x; });
+    const auto [left, right] =
+        std::minmax_element(LOGO_POINTS.begin(), LOGO_POINTS.end(), [](auto& a, auto& b) { return a.x < b.x; });
     EXPECT_LE(left->x, -83);
     EXPECT_GE(right->x, 87);
     // Written from left to right: the first point lies in the left eighth, the last in the right.
@@ -71,7 +74,7 @@ TEST(GlowBlob, AddsWrapsAndCuts) {
     struct Case {
         const char* what;
         int x, y;
-        int blobs;          // added on top of each other
+        int blobs;  // added on top of each other
         std::uint8_t ground;
         std::size_t probe;  // offset looked at
         int expected;
@@ -109,12 +112,13 @@ TEST(GlowBlob, BytesFromOffset64000OnAreLeftOut) {
 // The turned logo against a floating-point turn of the point farthest from the centre:
 // the integer matrix must agree within the rounding of its shifts.
 TEST(LogoTurn, MatchesTheProductOfTheThreeTurns) {
-    const auto farthest = std::max_element(LOGO_POINTS.begin(), LOGO_POINTS.end(),
-                                           [](auto& a, auto& b) { return std::hypot(a.x, a.y) < std::hypot(b.x, b.y); });
+    const auto farthest = std::max_element(LOGO_POINTS.begin(), LOGO_POINTS.end(), [](auto& a, auto& b) {
+        return std::hypot(a.x, a.y) < std::hypot(b.x, b.y);
+    });
     const LogoPoint& far = *farthest;
     const std::size_t index = static_cast<std::size_t>(farthest - LOGO_POINTS.begin());
-    for (const LogoAngles a : {LogoAngles{128, 0, 0}, LogoAngles{0, 0, 0}, LogoAngles{128, 64, 0}, LogoAngles{131, 4, 2},
-                               LogoAngles{200, 37, 90}, LogoAngles{17, 170, 250}}) {
+    for (const LogoAngles a : {LogoAngles{128, 0, 0}, LogoAngles{0, 0, 0}, LogoAngles{128, 64, 0},
+                               LogoAngles{131, 4, 2}, LogoAngles{200, 37, 90}, LogoAngles{17, 170, 250}}) {
         auto angle = [](std::uint8_t t) { return 2.0 * std::numbers::pi * t / 256.0; };
         const double cx = std::cos(angle(a.x)), sx = std::sin(angle(a.x));
         const double cy = std::cos(angle(a.y)), sy = std::sin(angle(a.y));
@@ -134,8 +138,10 @@ TEST(LogoTurn, MatchesTheProductOfTheThreeTurns) {
         std::size_t centre = 0;  // the brightest added pixel is the blob's middle
         for (std::size_t i = 0; i < FRAME_SIZE; ++i)
             if (frame[i] - before[i] == 7) centre = i;
-        EXPECT_NEAR(static_cast<int>(centre % 320) - 5, expected_x, 2) << int(a.x) << " " << int(a.y) << " " << int(a.z);
-        EXPECT_NEAR(static_cast<int>(centre / 320) - 5, expected_y, 2) << int(a.x) << " " << int(a.y) << " " << int(a.z);
+        EXPECT_NEAR(static_cast<int>(centre % 320) - 5, expected_x, 2)
+            << int(a.x) << " " << int(a.y) << " " << int(a.z);
+        EXPECT_NEAR(static_cast<int>(centre / 320) - 5, expected_y, 2)
+            << int(a.x) << " " << int(a.y) << " " << int(a.z);
     }
 }
 
@@ -145,8 +151,12 @@ int run_logo(std::function<MusicPosition(int pass)> position, std::function<void
     return run_scene(dot_logo, position, look);
 }
 
-bool shows_flash_palette() { return pc::vga().dac[0] == 63 && pc::vga().dac[3 * 64] == 0 && pc::vga().dac[3 * 255] == 0; }
-bool shows_plain_palette() { return pc::vga().dac[0] == 0 && pc::vga().dac[3 * 64] == 63 && pc::vga().dac[3 * 63] == 63; }
+bool shows_flash_palette() {
+    return pc::vga().dac[0] == 63 && pc::vga().dac[3 * 64] == 0 && pc::vga().dac[3 * 255] == 0;
+}
+bool shows_plain_palette() {
+    return pc::vga().dac[0] == 0 && pc::vga().dac[3 * 64] == 63 && pc::vga().dac[3 * 63] == 63;
+}
 
 TEST(DotLogo, BuildsUpPointByPointThenHoldsWhileThePaletteFlashes) {
     start_headless_demo();
@@ -189,7 +199,8 @@ TEST(DotLogo, OrderAtTheEndOfTheBuildUpDecidesWhetherPass414IsShown) {
         int passes;
         std::size_t points_shown;
     };
-    for (const Case& c : {Case{"order 12: returns at once", 12, 414, 413}, Case{"order 9: no hold, 414 shown unrotated", 9, 415, 414}}) {
+    for (const Case& c : {Case{"order 12: returns at once", 12, 414, 413},
+                          Case{"order 9: no hold, 414 shown unrotated", 9, 415, 414}}) {
         start_headless_demo();
         const int passes = run_logo([&](int pass) {
             const std::uint8_t order = pass <= 414 ? c.order_at_end : 12;

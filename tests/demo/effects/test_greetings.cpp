@@ -51,7 +51,8 @@ TEST(GreetingsText, LaidOutLikeTheCreditsTable) {
         EXPECT_LE(std::abs(imbalance), 1) << "centred: " << k;
         EXPECT_EQ(name.find(':'), std::string_view::npos) << k;
     }
-    for (std::size_t k = 10; k <= 21; ++k) EXPECT_LT(trimmed(line_of(k - 1)).first, trimmed(line_of(k)).first) << "alphabetical at " << k;
+    for (std::size_t k = 10; k <= 21; ++k)
+        EXPECT_LT(trimmed(line_of(k - 1)).first, trimmed(line_of(k)).first) << "alphabetical at " << k;
     EXPECT_NE(trimmed(line_of(29)).first.find("  "), std::string_view::npos) << "two names side by side";
 }
 
@@ -66,7 +67,9 @@ TEST(RippleArtwork, TitleInItsBoxAndPaletteInItsThreeRuns) {
     }
     EXPECT_TRUE(inked);
     // Anti-aliased: edge values between the background and the full strokes occur.
-    EXPECT_GT(std::count_if(RIPPLE_PICTURE.begin(), RIPPLE_PICTURE.end(), [](std::uint8_t v) { return v > 0 && v < 60; }), 200);
+    EXPECT_GT(
+        std::count_if(RIPPLE_PICTURE.begin(), RIPPLE_PICTURE.end(), [](std::uint8_t v) { return v > 0 && v < 60; }),
+        200);
     auto component = [](int entry, int c) { return RIPPLE_PALETTE[static_cast<std::size_t>(3 * entry + c)]; };
     for (int entry = 0; entry <= 56; ++entry)
         for (int c = 0; c < 3; ++c) EXPECT_EQ(component(entry, c), 0) << entry;
@@ -97,7 +100,8 @@ TEST(GreetingsScene, FadeInGivesTwoStepsPerRowChangeOverThe32FramesOfTheFirstPha
         start_headless_demo();
         const auto untouched = pc::vga().dac;
         const int frames = run_greetings([&](int frame) {
-            return MusicPosition{static_cast<std::uint8_t>(frame <= 32 ? 15 : 20), static_cast<std::uint8_t>(c.row_changes_every_frame ? frame % 64 : 7)};
+            return MusicPosition{static_cast<std::uint8_t>(frame <= 32 ? 15 : 20),
+                                 static_cast<std::uint8_t>(c.row_changes_every_frame ? frame % 64 : 7)};
         });
         EXPECT_EQ(frames, 33) << c.what;
         const auto& dac = pc::vga().dac;
@@ -123,16 +127,19 @@ TEST(GreetingsScene, TheBandShowsTheImageOfTheFrameBefore) {
     FrameStorage expected{};
     int checked = 0;
     std::uint8_t phase = 64;
-    run_greetings([](int frame) { return MusicPosition{static_cast<std::uint8_t>(frame < 40 ? 15 : 20), 0}; },
-                  [&](int frame) {
-                      // Frame 1 shows the black band, frame n the band of frame n - 1's phase.
-                      if (frame > 1) {
-                          compute_ripple_band(expected, phase);
-                          phase = static_cast<std::uint8_t>(phase == 2 ? 64 : phase - 2);
-                      }
-                      const std::uint8_t* band = expected.data() + BAND_OFFSET;
-                      if (std::equal(band, band + 320 * 44, screen().begin())) ++checked;  // rows 44..49 may hold a clear
-                  });
+    run_greetings(
+        [](int frame) {
+            return MusicPosition{static_cast<std::uint8_t>(frame < 40 ? 15 : 20), 0};
+        },
+        [&](int frame) {
+            // Frame 1 shows the black band, frame n the band of frame n - 1's phase.
+            if (frame > 1) {
+                compute_ripple_band(expected, phase);
+                phase = static_cast<std::uint8_t>(phase == 2 ? 64 : phase - 2);
+            }
+            const std::uint8_t* band = expected.data() + BAND_OFFSET;
+            if (std::equal(band, band + 320 * 44, screen().begin())) ++checked;  // rows 44..49 may hold a clear
+        });
     EXPECT_EQ(checked, 40);
 }
 
@@ -147,10 +154,11 @@ TEST(GreetingsScene, OneLinePerEighthOfAPatternFourRowsLowerEachTimeAndNothingPa
         [](int frame) {
             if (frame <= 32) return MusicPosition{15, 63};
             const int after_fade = frame - 33;
-            return MusicPosition{static_cast<std::uint8_t>(after_fade < 4 * 45 ? 15 : 20), static_cast<std::uint8_t>(after_fade * 2 % 64)};
+            return MusicPosition{static_cast<std::uint8_t>(after_fade < 4 * 45 ? 15 : 20),
+                                 static_cast<std::uint8_t>(after_fade * 2 % 64)};
         },
         [&](int frame) {
-            if (frame <= 33) return;  // the first frame of the greetings reads the position first
+            if (frame <= 33) return;                // the first frame of the greetings reads the position first
             const int row = (frame - 34) * 2 % 64;  // the row the frame before read
             if (row / 8 != last_eighth) {
                 last_eighth = static_cast<std::uint8_t>(row / 8);
@@ -159,13 +167,15 @@ TEST(GreetingsScene, OneLinePerEighthOfAPatternFourRowsLowerEachTimeAndNothingPa
             const int k = std::min(lines_drawn, 35) - 1;  // the line on show
             const std::size_t top = 50 + 4 * static_cast<std::size_t>(k);
             for (std::size_t y = 50; y < 200; ++y) {
-                const bool any = std::any_of(screen().begin() + 320 * y, screen().begin() + 320 * (y + 1), [](std::uint8_t b) { return b != 0; });
+                const bool any = std::any_of(screen().begin() + 320 * y, screen().begin() + 320 * (y + 1),
+                                             [](std::uint8_t b) { return b != 0; });
                 if (any && (y < top || y >= top + 18)) ++failures;
             }
             const bool blank = line_of(static_cast<std::size_t>(k)) == std::string(16, ' ');
-            const bool shows = std::any_of(screen().begin() + 320 * static_cast<std::ptrdiff_t>(top),
-                                           screen().begin() + 320 * static_cast<std::ptrdiff_t>(std::min<std::size_t>(top + 18, 200)),
-                                           [](std::uint8_t b) { return b != 0; });
+            const bool shows =
+                std::any_of(screen().begin() + 320 * static_cast<std::ptrdiff_t>(top),
+                            screen().begin() + 320 * static_cast<std::ptrdiff_t>(std::min<std::size_t>(top + 18, 200)),
+                            [](std::uint8_t b) { return b != 0; });
             if (shows == blank) ++failures;
         });
     EXPECT_EQ(failures, 0);

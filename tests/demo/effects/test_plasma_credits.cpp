@@ -40,8 +40,12 @@ TEST(RleDecode, ItemsRunsAndTheLimit) {
         {"192 is a literal", {192, 7}, 0, 2, bytes({{1, 192}, {1, 7}, {2, 0xEE}}), 2},
         {"193 is a run of one", {193, 200, 5}, 0, 2, bytes({{1, 200}, {1, 5}, {2, 0xEE}}), 2},
         {"255 is a run of 63", {255, 9}, 0, 63, bytes({{63, 9}, {1, 0xEE}}), 63},
-        {"a run crossing the limit is written whole", {200, 1, 197, 2, 3}, 1, 10,
-         bytes({{1, 0xEE}, {8, 1}, {5, 2}, {50, 0xEE}}), 14},
+        {"a run crossing the limit is written whole",
+         {200, 1, 197, 2, 3},
+         1,
+         10,
+         bytes({{1, 0xEE}, {8, 1}, {5, 2}, {50, 0xEE}}),
+         14},
         {"a run is cut at the end of the buffer", {255, 4, 3}, 2, 100, bytes({{2, 0xEE}, {6, 4}}), 66},
         {"the stream runs out before the limit", {1, 194, 2}, 0, 50, bytes({{1, 1}, {2, 2}, {1, 0xEE}}), 3},
         {"a run without its value byte", {1, 200}, 0, 50, bytes({{1, 1}, {1, 0xEE}}), 1},
@@ -132,20 +136,20 @@ TEST(CreditsMask, LinesSitInTheirRowsAndColumns) {
 
 TEST(PlasmaWave, MatchesItsRunLengthDescription) {
     const std::vector<std::pair<int, int>> runs = {
-        {63, 8}, {62, 5}, {61, 4}, {60, 3}, {59, 3}, {58, 2}, {57, 2}, {56, 2}, {55, 2}, {54, 2}, {53, 2},
-        {52, 2}, {51, 1}, {50, 2}, {49, 1}, {48, 2}, {47, 1}, {46, 2}, {45, 1}, {44, 2}, {43, 1}, {42, 1},
-        {41, 2}, {40, 1}, {39, 1}, {38, 2}, {37, 1}, {36, 1}, {35, 2}, {34, 1}, {33, 1}, {32, 2}, {31, 1},
-        {30, 1}, {29, 2}, {28, 1}, {27, 1}, {26, 2}, {25, 1}, {24, 1}, {23, 2}, {22, 1}, {21, 1}, {20, 2},
-        {19, 1}, {18, 2}, {17, 1}, {16, 2}, {15, 1}, {14, 2}, {13, 2}, {12, 1}, {11, 2}, {10, 2}, {9, 2},
-        {8, 2}, {7, 2}, {6, 2}, {5, 3}, {4, 3}, {3, 4}, {2, 5}, {1, 15}, {2, 5}, {3, 4}, {4, 3}, {5, 3},
-        {6, 2}, {7, 2}, {8, 2}, {9, 2}, {10, 2}, {11, 2}, {12, 2}, {13, 1}, {14, 2}, {15, 1}, {16, 2},
-        {17, 1}, {18, 2}, {19, 1}, {20, 2}, {21, 1}, {22, 1}, {23, 2}, {24, 1}, {25, 2}, {26, 1}, {27, 1},
-        {28, 2}, {29, 1}, {30, 1}, {31, 1}, {32, 2}, {33, 1}, {34, 1}, {35, 2}, {36, 1}, {37, 1}, {38, 2},
-        {39, 1}, {40, 1}, {41, 2}, {42, 1}, {43, 1}, {44, 2}, {45, 1}, {46, 2}, {47, 1}, {48, 2}, {49, 1},
-        {50, 2}, {51, 2}, {52, 1}, {53, 2}, {54, 2}, {55, 2}, {56, 2}, {57, 2}, {58, 3}, {59, 2}, {60, 3},
-        {61, 4}, {62, 5}, {63, 9}};
+        {63, 8}, {62, 5}, {61, 4}, {60, 3}, {59, 3}, {58, 2}, {57, 2}, {56, 2}, {55, 2}, {54, 2}, {53, 2}, {52, 2},
+        {51, 1}, {50, 2}, {49, 1}, {48, 2}, {47, 1}, {46, 2}, {45, 1}, {44, 2}, {43, 1}, {42, 1}, {41, 2}, {40, 1},
+        {39, 1}, {38, 2}, {37, 1}, {36, 1}, {35, 2}, {34, 1}, {33, 1}, {32, 2}, {31, 1}, {30, 1}, {29, 2}, {28, 1},
+        {27, 1}, {26, 2}, {25, 1}, {24, 1}, {23, 2}, {22, 1}, {21, 1}, {20, 2}, {19, 1}, {18, 2}, {17, 1}, {16, 2},
+        {15, 1}, {14, 2}, {13, 2}, {12, 1}, {11, 2}, {10, 2}, {9, 2},  {8, 2},  {7, 2},  {6, 2},  {5, 3},  {4, 3},
+        {3, 4},  {2, 5},  {1, 15}, {2, 5},  {3, 4},  {4, 3},  {5, 3},  {6, 2},  {7, 2},  {8, 2},  {9, 2},  {10, 2},
+        {11, 2}, {12, 2}, {13, 1}, {14, 2}, {15, 1}, {16, 2}, {17, 1}, {18, 2}, {19, 1}, {20, 2}, {21, 1}, {22, 1},
+        {23, 2}, {24, 1}, {25, 2}, {26, 1}, {27, 1}, {28, 2}, {29, 1}, {30, 1}, {31, 1}, {32, 2}, {33, 1}, {34, 1},
+        {35, 2}, {36, 1}, {37, 1}, {38, 2}, {39, 1}, {40, 1}, {41, 2}, {42, 1}, {43, 1}, {44, 2}, {45, 1}, {46, 2},
+        {47, 1}, {48, 2}, {49, 1}, {50, 2}, {51, 2}, {52, 1}, {53, 2}, {54, 2}, {55, 2}, {56, 2}, {57, 2}, {58, 3},
+        {59, 2}, {60, 3}, {61, 4}, {62, 5}, {63, 9}};
     std::vector<std::uint8_t> expanded;
-    for (auto [value, count] : runs) expanded.insert(expanded.end(), static_cast<std::size_t>(count), static_cast<std::uint8_t>(value));
+    for (auto [value, count] : runs)
+        expanded.insert(expanded.end(), static_cast<std::size_t>(count), static_cast<std::uint8_t>(value));
     ASSERT_EQ(expanded.size(), 256u);
     EXPECT_TRUE(std::equal(expanded.begin(), expanded.end(), PLASMA_WAVE.begin()));
     for (std::size_t i = 0; i < 256; ++i) EXPECT_EQ(PLASMA_WAVE[i] == 1, i >= 120 && i <= 134) << i;
@@ -158,12 +162,12 @@ TEST(PlasmaPalettes, FourLinearRampsEach) {
         std::uint8_t r, g, b;
     };
     const Entry entries[] = {
-        {&PLASMA_PALETTE_1, 0, 0, 0, 0},     {&PLASMA_PALETTE_1, 63, 63, 63, 63}, {&PLASMA_PALETTE_1, 74, 53, 53, 63},
-        {&PLASMA_PALETTE_1, 127, 0, 0, 63},  {&PLASMA_PALETTE_1, 140, 12, 0, 51}, {&PLASMA_PALETTE_1, 192, 63, 0, 0},
-        {&PLASMA_PALETTE_1, 255, 63, 63, 0}, {&PLASMA_PALETTE_2, 64, 63, 63, 0},  {&PLASMA_PALETTE_2, 100, 27, 27, 36},
-        {&PLASMA_PALETTE_2, 128, 0, 0, 63},  {&PLASMA_PALETTE_2, 191, 0, 63, 63}, {&PLASMA_PALETTE_2, 255, 0, 0, 63},
-        {&PLASMA_PALETTE_3, 63, 63, 0, 0},   {&PLASMA_PALETTE_3, 64, 63, 0, 0},   {&PLASMA_PALETTE_3, 127, 63, 63, 63},
-        {&PLASMA_PALETTE_3, 150, 41, 41, 63}, {&PLASMA_PALETTE_3, 192, 0, 0, 63}, {&PLASMA_PALETTE_3, 255, 63, 63, 63},
+        {&PLASMA_PALETTE_1, 0, 0, 0, 0},      {&PLASMA_PALETTE_1, 63, 63, 63, 63}, {&PLASMA_PALETTE_1, 74, 53, 53, 63},
+        {&PLASMA_PALETTE_1, 127, 0, 0, 63},   {&PLASMA_PALETTE_1, 140, 12, 0, 51}, {&PLASMA_PALETTE_1, 192, 63, 0, 0},
+        {&PLASMA_PALETTE_1, 255, 63, 63, 0},  {&PLASMA_PALETTE_2, 64, 63, 63, 0},  {&PLASMA_PALETTE_2, 100, 27, 27, 36},
+        {&PLASMA_PALETTE_2, 128, 0, 0, 63},   {&PLASMA_PALETTE_2, 191, 0, 63, 63}, {&PLASMA_PALETTE_2, 255, 0, 0, 63},
+        {&PLASMA_PALETTE_3, 63, 63, 0, 0},    {&PLASMA_PALETTE_3, 64, 63, 0, 0},   {&PLASMA_PALETTE_3, 127, 63, 63, 63},
+        {&PLASMA_PALETTE_3, 150, 41, 41, 63}, {&PLASMA_PALETTE_3, 192, 0, 0, 63},  {&PLASMA_PALETTE_3, 255, 63, 63, 63},
     };
     for (const Entry& e : entries) {
         const std::uint8_t* rgb = e.palette->data() + 3 * e.entry;
@@ -227,8 +231,8 @@ TEST(PlasmaCredits, EachCallEnteredAtItsEndOrderShowsOneWhiteFrameOfItsBand) {
         std::uint16_t mask_row;
         std::uint8_t end_order;
     };
-    for (const Call& call : {Call{&PLASMA_PALETTE_1, 960, 8}, Call{&PLASMA_PALETTE_2, 13440, 10},
-                             Call{&PLASMA_PALETTE_3, 25920, 12}}) {
+    for (const Call& call :
+         {Call{&PLASMA_PALETTE_1, 960, 8}, Call{&PLASMA_PALETTE_2, 13440, 10}, Call{&PLASMA_PALETTE_3, 25920, 12}}) {
         script_music(fixed_music(call.end_order, 0));
         const std::uint32_t start = pc::frame_number();
         plasma_credits(*call.palette, call.mask_row, 40, 24000, call.end_order);

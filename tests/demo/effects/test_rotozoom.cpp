@@ -79,11 +79,13 @@ TEST(RotoWindow, IncrementalWalkGivesTheClosedFormula) {
         std::uint8_t angle_counter, zoom_counter;
     };
     // First frame, largest zoom, the z = 0 frame, negative angles, the wrap of both counters.
-    for (const Frame_ f : {Frame_{1, 1}, Frame_{16, 16}, Frame_{48, 48}, Frame_{190, 62}, Frame_{255, 63}, Frame_{0, 0}}) {
+    for (const Frame_ f :
+         {Frame_{1, 1}, Frame_{16, 16}, Frame_{48, 48}, Frame_{190, 62}, Frame_{255, 63}, Frame_{0, 0}}) {
         FrameStorage frame{};
         const RotoStep step = roto_step(f.angle_counter, f.zoom_counter);
         draw_roto_window(frame, step);
-        EXPECT_EQ(window_of(frame, 0, 0), closed_form_window(step)) << int(f.angle_counter) << ", " << int(f.zoom_counter);
+        EXPECT_EQ(window_of(frame, 0, 0), closed_form_window(step))
+            << int(f.angle_counter) << ", " << int(f.zoom_counter);
     }
 }
 
@@ -95,7 +97,8 @@ TEST(RotoWindow, AtZeroZoomTheFirstRowIsTheCentreTexel) {
     draw_roto_window(frame, step);
     const std::uint8_t centre = ROTO_TEXTURE[128 * 64 + 64];
     EXPECT_TRUE(std::all_of(frame.begin(), frame.begin() + 256, [&](std::uint8_t b) { return b == centre; }));
-    EXPECT_FALSE(std::all_of(frame.begin() + 320 * 127, frame.begin() + 320 * 127 + 256, [&](std::uint8_t b) { return b == centre; }));
+    EXPECT_FALSE(std::all_of(frame.begin() + 320 * 127, frame.begin() + 320 * 127 + 256,
+                             [&](std::uint8_t b) { return b == centre; }));
 }
 
 void draw_silhouette_stand_in() {

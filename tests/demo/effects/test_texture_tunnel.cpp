@@ -70,7 +70,8 @@ TEST(TextureTunnel, EnteredAtItsEndOrderShowsTheFirstFrameLeavingTwoPixelsUntouc
     EXPECT_EQ(shown[31999], 0xAB);
     EXPECT_EQ(shown[63999], 0xAB);
     // Table entry (x, y) shows at (x - 1, y) and at (319 - x, 199 - y).
-    const std::uint8_t texel = TUNNEL_TEXTURE[128 * ((TUNNEL_DEPTH[320 * 40 + 70] + 1) & 127) + TUNNEL_ANGLE[320 * 40 + 70]];
+    const std::uint8_t texel =
+        TUNNEL_TEXTURE[128 * ((TUNNEL_DEPTH[320 * 40 + 70] + 1) & 127) + TUNNEL_ANGLE[320 * 40 + 70]];
     EXPECT_EQ(shown[320 * 40 + 69], texel);
     EXPECT_EQ(shown[320 * 159 + 249], texel);
 }

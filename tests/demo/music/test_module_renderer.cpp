@@ -39,9 +39,7 @@ std::vector<int> render_values(ModuleRenderer& renderer, const CardSound& sound,
     return result;
 }
 
-std::string text(MusicPosition position) {
-    return std::to_string(position.order) + ":" + std::to_string(position.row);
-}
+std::string text(MusicPosition position) { return std::to_string(position.order) + ":" + std::to_string(position.row); }
 
 int peak(const std::vector<int>& values) {
     int result = 0;
@@ -159,7 +157,8 @@ std::vector<int> orders_heard(ModuleRenderer& renderer, const CardSound& sound, 
     std::vector<int> orders;
     for (int half = 0; half < 2 * ticks; ++half) {
         // Half a tick at 125 beats per minute: no tick is missed.
-        const std::vector<int> values = render_values(renderer, sound, static_cast<std::size_t>(sound.format.rate / 100));
+        const std::vector<int> values =
+            render_values(renderer, sound, static_cast<std::size_t>(sound.format.rate / 100));
         const int order = peak(values) == 0 ? -1 : renderer.position_at(renderer.frames_rendered() - 1).order;
         if (orders.empty() || orders.back() != order) orders.push_back(order);
     }
@@ -176,7 +175,7 @@ TEST(ModuleRenderer, TheSongEndsOrGoesOnAtItsRestartPosition) {
     const Case cases[] = {
         {0, true, {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2}},
         {1, true, {0, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1}},  // four ticks a round from order 1
-        {2, true, {0, 1, 2}},  // the last order over and over
+        {2, true, {0, 1, 2}},                             // the last order over and over
         {modfile::RESTART_NONE, true, {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2}},
         {1, false, {0, 1, 2, -1}},
         {0, false, {0, 1, 2, -1}},
@@ -184,7 +183,8 @@ TEST(ModuleRenderer, TheSongEndsOrGoesOnAtItsRestartPosition) {
     const ScratchFolder folder;
     const CardSound sound = sound_of(CARD_GRAVIS_ULTRASOUND);
     for (const Case& c : cases) {
-        const std::string file = folder.write_module("song", {.orders = 3, .rows = 2, .speed = 1, .restart = c.restart});
+        const std::string file =
+            folder.write_module("song", {.orders = 3, .rows = 2, .speed = 1, .restart = c.restart});
         ModuleRenderer renderer(sound);
         ASSERT_TRUE(renderer.load(file.c_str()));
         ASSERT_TRUE(renderer.start(c.loop));
@@ -196,7 +196,8 @@ TEST(ModuleRenderer, TheSongEndsOrGoesOnAtItsRestartPosition) {
 // maps to the tick that rendered it, also across the song's restarts.
 TEST(ModuleRenderer, LooksUpThePositionOfFramesRenderedBefore) {
     const ScratchFolder folder;
-    const std::string file = folder.write_module("song", {.orders = 3, .rows = 4, .speed = 1, .tempo = 140, .restart = 1});
+    const std::string file =
+        folder.write_module("song", {.orders = 3, .rows = 4, .speed = 1, .tempo = 140, .restart = 1});
     for (const std::uint16_t card : {CARD_SOUND_BLASTER, CARD_GRAVIS_ULTRASOUND}) {
         const CardSound sound = sound_of(card);
         const std::uint64_t second = static_cast<std::uint64_t>(sound.format.rate);

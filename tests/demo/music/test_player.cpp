@@ -4,9 +4,9 @@
 
 #include "demo/music/module_renderer.h"
 #include "module_files.h"
-#include "reference_ticks.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "reference_ticks.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +37,7 @@ protected:
     ScratchFolder folder_;
 };
 
-std::string text(MusicPosition position) {
-    return std::to_string(position.order) + ":" + std::to_string(position.row);
-}
+std::string text(MusicPosition position) { return std::to_string(position.order) + ":" + std::to_string(position.row); }
 
 TEST_F(Player, DoesNothingBeforeItIsSetUp) {
     const std::string file = folder_.write_module("song", {});
@@ -57,7 +55,8 @@ TEST_F(Player, SetsUpOnlyForTheKnownCards) {
         std::uint16_t card;
         bool known;
     };
-    for (const Case c : {Case{0, false}, Case{1, true}, Case{2, true}, Case{3, true}, Case{4, false}, Case{0xFFFF, false}}) {
+    for (const Case c :
+         {Case{0, false}, Case{1, true}, Case{2, true}, Case{3, true}, Case{4, false}, Case{0xFFFF, false}}) {
         EXPECT_EQ(player_init(c.card, 0x220, 7, 1), c.known) << "card " << c.card;
         EXPECT_EQ(player_load_module(file.c_str()), c.known) << "card " << c.card;
         player_shutdown();

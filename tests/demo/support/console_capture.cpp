@@ -1,11 +1,11 @@
 // Standard input fed from a string through a pipe, standard output captured in a temporary file.
 #include "tests/demo/support/console_capture.h"
 
-#include <cstdio>
 #include <fcntl.h>
+#include <unistd.h>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 ConsoleCapture::ConsoleCapture(const std::string& input)
     : saved_stdin_(dup(STDIN_FILENO)), saved_stdout_(dup(STDOUT_FILENO)) {

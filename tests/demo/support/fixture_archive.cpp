@@ -8,7 +8,7 @@ std::uint8_t fixture_palette_byte(int k, int i) { return static_cast<std::uint8_
 
 std::uint8_t fixture_image_byte(int k, int p) {
     if (k == 4) return (p / 320 + p % 320) % 3 == 0 ? 0 : static_cast<std::uint8_t>(p % 251 + 1);  // silhouette
-    if (k == 5) return static_cast<std::uint8_t>((p * 7) % 256);                                // the mask
+    if (k == 5) return static_cast<std::uint8_t>((p * 7) % 256);                                   // the mask
     return static_cast<std::uint8_t>((p + 31 * k) % 256);
 }
 
@@ -20,6 +20,6 @@ void write_fixture_archive(const std::string& file, std::size_t size) {
         for (int p = 0; p < 64000; ++p) bytes.push_back(fixture_image_byte(k, p));
     }
     bytes.resize(size);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }

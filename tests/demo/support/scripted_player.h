@@ -15,11 +15,11 @@ using MusicScript = std::function<MusicPosition(std::uint32_t frame)>;
 
 struct ScriptedPlayerLog {
     bool initialised = false;
-    std::uint16_t card = 0, port = 0;          // what player_init was given
+    std::uint16_t card = 0, port = 0;  // what player_init was given
     std::uint8_t irq = 0, dma = 0;
-    std::vector<std::string> modules_loaded;   // file names, in order
-    std::vector<unsigned> volumes;             // every player_set_volume argument, in order
-    std::vector<std::uint32_t> start_frames;   // pc::frame_number() at each player_start
+    std::vector<std::string> modules_loaded;  // file names, in order
+    std::vector<unsigned> volumes;            // every player_set_volume argument, in order
+    std::vector<std::uint32_t> start_frames;  // pc::frame_number() at each player_start
     bool shut_down = false;
 };
 

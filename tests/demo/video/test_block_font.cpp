@@ -103,10 +103,13 @@ TEST(BlockFont, LineReplacesItsWholeBand) {
         int top;
     };
     for (const Case& c : {Case{"                ", 50}, Case{" NOT EXCEPTIONAL", 0}, Case{"QUARTZ: JUDGE MY", 120},
-                         Case{"[~\x7f\x80\xff" "az!?@-/;\x01  ", 140}}) {
+                          Case{"[~\x7f\x80\xff"
+                               "az!?@-/;\x01  ",
+                               140}}) {
         SCOPED_TRACE(c.line);
         GuardedFrame target;
-        draw_text_line(target.frame(), static_cast<std::uint16_t>(c.top * 320), std::span<const char, 16>(c.line.data(), 16));
+        draw_text_line(target.frame(), static_cast<std::uint16_t>(c.top * 320),
+                       std::span<const char, 16>(c.line.data(), 16));
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x) {
                 const bool in_band = y >= c.top && y < c.top + GLYPH_HEIGHT;
@@ -125,7 +128,8 @@ TEST(BlockFont, ClosingTextBlockAtRow30) {
             std::uint8_t expected = GROUND;
             if (y >= 30 && y <= 166) {
                 const int line = std::min((y - 30) / TEXT_BLOCK_PITCH, 7);
-                expected = cell_pixel(text.substr(static_cast<std::size_t>(line) * 16, 16), x, y - 30 - line * TEXT_BLOCK_PITCH);
+                expected = cell_pixel(text.substr(static_cast<std::size_t>(line) * 16, 16), x,
+                                      y - 30 - line * TEXT_BLOCK_PITCH);
             }
             ASSERT_EQ(target.at(x, y), expected) << x << ", " << y;
         }

@@ -97,10 +97,10 @@ TEST_F(PictureArchive, ShortArchiveKeepsTheBufferTail) {
     };
     const Case cases[] = {
         {COMPLETE_SIZE - 1, false, 5, FRAME_SIZE - 1},
-        {record_start(2) + 100, true, 2, 100},                     // ends inside the Palette
+        {record_start(2) + 100, true, 2, 100},  // ends inside the Palette
         {record_start(4) + PALETTE_SIZE + 5, true, 4, PALETTE_SIZE + 5},
-        {record_start(3), true, 3, 0},                             // ends where the record starts
-        {record_start(1), true, 4, 0},                             // record past the end
+        {record_start(3), true, 3, 0},  // ends where the record starts
+        {record_start(1), true, 4, 0},  // record past the end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "archive of " << c.archive_size << " bytes, record " << c.record);

@@ -12,8 +12,7 @@
 namespace {
 
 // Pictures whose every byte tells which record and which place it came from.
-archive::Pictures marked_pictures()
-{
+archive::Pictures marked_pictures() {
     archive::Pictures pictures{};
     for (std::size_t k = 0; k < archive::PICTURE_COUNT; ++k) {
         for (std::size_t i = 0; i < archive::PALETTE_SIZE; ++i)
@@ -24,20 +23,16 @@ archive::Pictures marked_pictures()
     return pictures;
 }
 
-archive::Image marked_mask()
-{
+archive::Image marked_mask() {
     archive::Image mask{};
-    for (std::size_t i = 0; i < archive::IMAGE_SIZE; ++i)
-        mask[i] = static_cast<std::uint8_t>(i * 5 + 1);
+    for (std::size_t i = 0; i < archive::IMAGE_SIZE; ++i) mask[i] = static_cast<std::uint8_t>(i * 5 + 1);
     return mask;
 }
 
-TEST(ArchiveWriter, RecordsSitAtTheirOffsets)
-{
+TEST(ArchiveWriter, RecordsSitAtTheirOffsets) {
     EXPECT_EQ(archive::ARCHIVE_SIZE, 387857u);
     const std::size_t expected_offsets[] = {17, 64785, 129553, 194321, 259089, 323857};
-    for (std::size_t k = 0; k < 6; ++k)
-        EXPECT_EQ(archive::record_offset(k), expected_offsets[k]);
+    for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(archive::record_offset(k), expected_offsets[k]);
 
     const archive::Pictures pictures = marked_pictures();
     const archive::Image mask = marked_mask();
@@ -55,15 +50,13 @@ TEST(ArchiveWriter, RecordsSitAtTheirOffsets)
     EXPECT_TRUE(std::equal(mask.begin(), mask.end(), bytes.begin() + 323857));
 }
 
-TEST(ArchiveWriter, RefusesPaletteComponentsAboveSixBits)
-{
+TEST(ArchiveWriter, RefusesPaletteComponentsAboveSixBits) {
     archive::Pictures pictures = marked_pictures();
     pictures[3].palette[767] = 64;
     EXPECT_THROW(archive::archive_bytes(pictures, marked_mask()), std::invalid_argument);
 }
 
-TEST(ArchiveWriter, WritesTheFileAndReportsAFolderItCannotWrite)
-{
+TEST(ArchiveWriter, WritesTheFileAndReportsAFolderItCannotWrite) {
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "archive_writer_test_vorn";
     archive::write_archive(path.string(), marked_pictures(), marked_mask());
     std::ifstream file(path, std::ios::binary);

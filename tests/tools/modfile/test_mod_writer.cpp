@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::size_t SAMPLE_TABLE = 20;        // 31 records of 30 bytes
+constexpr std::size_t SAMPLE_TABLE = 20;  // 31 records of 30 bytes
 constexpr std::size_t SONG_LENGTH = 950;
 constexpr std::size_t RESTART = 951;
 constexpr std::size_t ORDERS = 952;
@@ -82,8 +82,8 @@ TEST(ModWriter, NotesAreProTrackerPeriods) {
         int note;
         std::uint16_t period;
     };
-    for (const Case c : {Case{"C-1", 0, 856}, Case{"A-1", 9, 508}, Case{"C-2", 12, 428}, Case{"F#2", 18, 302},
-                         Case{"B-3", 35, 113}}) {
+    for (const Case c :
+         {Case{"C-1", 0, 856}, Case{"A-1", 9, 508}, Case{"C-2", 12, 428}, Case{"F#2", 18, 302}, Case{"B-3", 35, 113}}) {
         EXPECT_EQ(modfile::note_number(c.name), c.note) << c.name;
         EXPECT_EQ(modfile::note_period(c.note), c.period) << c.name;
     }
@@ -104,12 +104,19 @@ TEST(ModWriter, RefusesWhatAModuleCannotHold) {
     const std::vector<std::pair<const char*, std::function<void(modfile::Module&)>>> cases = {
         {"no orders", [](modfile::Module& m) { m.orders.clear(); }},
         {"129 orders", [](modfile::Module& m) { m.orders.assign(129, 0); }},
-        {"missing pattern", [](modfile::Module& m) { m.orders = {0, 1}; }},
+        {"missing pattern",
+         [](modfile::Module& m) {
+             m.orders = {0, 1};
+         }},
         {"long title", [](modfile::Module& m) { m.title = std::string(21, 'x'); }},
         {"long sample name", [](modfile::Module& m) { m.samples[3].name = std::string(23, 'x'); }},
         {"odd sample", [](modfile::Module& m) { m.samples[0].data.resize(7); }},
         {"long sample", [](modfile::Module& m) { m.samples[0].data.resize(modfile::MAX_SAMPLE_BYTES + 2); }},
-        {"loop past the end", [](modfile::Module& m) { m.samples[0].loop_start = 4; m.samples[0].loop_length = 6; }},
+        {"loop past the end",
+         [](modfile::Module& m) {
+             m.samples[0].loop_start = 4;
+             m.samples[0].loop_length = 6;
+         }},
         {"odd loop", [](modfile::Module& m) { m.samples[0].loop_length = 3; }},
         {"finetune", [](modfile::Module& m) { m.samples[0].finetune = 8; }},
         {"volume", [](modfile::Module& m) { m.samples[0].volume = 65; }},

@@ -15,7 +15,8 @@ TEST(Score, NoteNamesCoverTheTrackerRange) {
         int note;
     } CASES[] = {{"C-1", 0}, {"C#1", 1}, {"Bb1", 10}, {"C-2", 12}, {"F#2", 18}, {"A-3", 33}, {"B-3", 35}};
     for (const auto& c : CASES) EXPECT_EQ(parse_note(c.name), c.note) << c.name;
-    for (const char* bad : {"C-0", "C-4", "H-2", "C2", "C#-"}) EXPECT_THROW(parse_note(bad), std::invalid_argument) << bad;
+    for (const char* bad : {"C-0", "C-4", "H-2", "C2", "C#-"})
+        EXPECT_THROW(parse_note(bad), std::invalid_argument) << bad;
 }
 
 TEST(Score, TokensSetNotesVolumesFadesAndEffects) {
@@ -43,7 +44,8 @@ TEST(Score, ChordsAndBassLandInTheirRanges) {
         const char* chord;
         int note;
         Instrument pad;
-    } PADS[] = {{"G", 7, PAD_MAJOR}, {"F#m", 18, PAD_MINOR}, {"Dm", 14, PAD_MINOR}, {"Bb", 10, PAD_MAJOR}, {"Es", 16, PAD_SUS}};
+    } PADS[] = {
+        {"G", 7, PAD_MAJOR}, {"F#m", 18, PAD_MINOR}, {"Dm", 14, PAD_MINOR}, {"Bb", 10, PAD_MAJOR}, {"Es", 16, PAD_SUS}};
     for (const auto& c : PADS) {
         Pattern p;
         chords(p, 2, 0, c.chord);

@@ -14,15 +14,13 @@ namespace {
 
 class GeneratedArchive : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         std::ifstream file(ARCHIVE_PATH, std::ios::binary);
         bytes = std::vector<std::uint8_t>{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
 
     static const std::uint8_t* palette(std::size_t k) { return bytes.data() + archive::record_offset(k); }
-    static const std::uint8_t* image(std::size_t k)
-    {
+    static const std::uint8_t* image(std::size_t k) {
         return bytes.data() + archive::record_offset(k) + (k < archive::PICTURE_COUNT ? archive::PALETTE_SIZE : 0);
     }
 
@@ -31,45 +29,37 @@ protected:
 
 std::vector<std::uint8_t> GeneratedArchive::bytes;
 
-TEST_F(GeneratedArchive, HasTheExactSize)
-{
+TEST_F(GeneratedArchive, HasTheExactSize) {
     EXPECT_EQ(bytes.size(), 387857u);
     EXPECT_EQ(archive::record_offset(5) + archive::IMAGE_SIZE, bytes.size());
 }
 
-TEST_F(GeneratedArchive, PalettesAreSixBitAndPicturesUseRichPalettes)
-{
+TEST_F(GeneratedArchive, PalettesAreSixBitAndPicturesUseRichPalettes) {
     ASSERT_EQ(bytes.size(), archive::ARCHIVE_SIZE);
     for (std::size_t k = 0; k < archive::PICTURE_COUNT; ++k) {
         EXPECT_TRUE(std::all_of(palette(k), palette(k) + archive::PALETTE_SIZE, [](std::uint8_t c) { return c <= 63; }))
             << "picture " << k;
-        if (k == 4)
-            continue;  // the silhouette is a shape, its shading is never shown
+        if (k == 4) continue;  // the silhouette is a shape, its shading is never shown
         std::bitset<256> used;
-        for (std::size_t i = 0; i < archive::IMAGE_SIZE; ++i)
-            used.set(image(k)[i]);
+        for (std::size_t i = 0; i < archive::IMAGE_SIZE; ++i) used.set(image(k)[i]);
         EXPECT_GE(used.count(), 200u) << "picture " << k;
     }
 }
 
-TEST_F(GeneratedArchive, PinnedPaletteEntries)
-{
+TEST_F(GeneratedArchive, PinnedPaletteEntries) {
     ASSERT_EQ(bytes.size(), archive::ARCHIVE_SIZE);
     // Picture 1: entry 255 is the white of the flash; entry 0, which fills the screen while the
     // picture wipes in from the top, is the colour of its top row.
     EXPECT_EQ(std::vector<std::uint8_t>(palette(1) + 765, palette(1) + 768), (std::vector<std::uint8_t>{63, 63, 63}));
     int mean[3] = {};
     for (int x = 0; x < 320; ++x)
-        for (int c = 0; c < 3; ++c)
-            mean[c] += palette(1)[image(1)[x] * 3 + c];
-    for (int c = 0; c < 3; ++c)
-        EXPECT_NEAR(palette(1)[c], mean[c] / 320.0, 3.0) << "component " << c;
+        for (int c = 0; c < 3; ++c) mean[c] += palette(1)[image(1)[x] * 3 + c];
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(palette(1)[c], mean[c] / 320.0, 3.0) << "component " << c;
     // Picture 3 is shown with entry 0 forced to black: it is black already.
     EXPECT_EQ(std::vector<std::uint8_t>(palette(3), palette(3) + 3), (std::vector<std::uint8_t>{0, 0, 0}));
 }
 
-TEST_F(GeneratedArchive, SilhouetteFramesAnEmptyWindow)
-{
+TEST_F(GeneratedArchive, SilhouetteFramesAnEmptyWindow) {
     ASSERT_EQ(bytes.size(), archive::ARCHIVE_SIZE);
     const std::uint8_t* frame = image(4);
     std::size_t stone = 0, outside = 0;
@@ -89,14 +79,11 @@ TEST_F(GeneratedArchive, SilhouetteFramesAnEmptyWindow)
     EXPECT_GT(stone, outside / 2);
 }
 
-TEST_F(GeneratedArchive, MaskUsesEveryStep)
-{
+TEST_F(GeneratedArchive, MaskUsesEveryStep) {
     ASSERT_EQ(bytes.size(), archive::ARCHIVE_SIZE);
     std::vector<int> count(256, 0);
-    for (std::size_t i = 0; i < archive::IMAGE_SIZE; ++i)
-        ++count[image(5)[i]];
-    for (int v = 0; v < 256; ++v)
-        EXPECT_GT(count[static_cast<std::size_t>(v)], 0) << "no pixel changes at step " << v;
+    for (std::size_t i = 0; i < archive::IMAGE_SIZE; ++i) ++count[image(5)[i]];
+    for (int v = 0; v < 256; ++v) EXPECT_GT(count[static_cast<std::size_t>(v)], 0) << "no pixel changes at step " << v;
 }
 
 }  // namespace
