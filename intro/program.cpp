@@ -43,7 +43,7 @@ int run_intro(const pc::CommandLine& command_line) {
     const int exit_code = intro_main();
     pc::idle();  // the last frame shows the reprinted advert
     const std::string screen = text_screen_for_terminal(isatty(STDOUT_FILENO) == 1);
-    pc::stop_machine();
+    const bool trace_written = pc::stop_machine();
     pc::console_write(screen);
-    return exit_code;
+    return trace_written ? exit_code : 1;
 }

@@ -1,11 +1,14 @@
-// What a backend does for the virtual PC: show frames, pace them, feed the keyboard, and drive
-// the sound device. One is active at a time: the SDL window or the headless bench.
+// What a backend does for the virtual PC: show and pace the frames, take the host's input into
+// the virtual keyboard, and drive the sound device. One is active at a time: the SDL window, the
+// headless bench or the browser. Scheduled keys, shots and the trace are the machine's, above it.
 #pragma once
 
 #include "platform/audio.h"
+#include "platform/machine.h"
 #include "platform/vga.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace pc {
 
@@ -15,12 +18,13 @@ public:
 
     // The graphics phase begins: a window opens (headless: nothing to show yet).
     virtual void open_display() = 0;
-    // At the start of each vertical retrace: `state` holds the frame just scanned (memory now,
-    // the DAC at line 0 and its changes by line). The window presents it at the next refresh
-    // deadline and pumps events; headless delivers scheduled keys, writes shots and the trace,
-    // and renders 1/70 s of sound.
-    virtual void refresh(const VgaState& state) = 0;
-    // Closes the window; the sound device is closed separately.
+    // At the start of each vertical retrace, after the machine has delivered the keys scheduled
+    // for this frame: `state` holds the frame just scanned (memory now, the DAC at line 0 and its
+    // changes by line). The window presents it at the next refresh deadline and takes the host's
+    // events; headless renders 1/70 s of sound (and records the frame) before the trace reads the
+    // music position.
+    virtual void present(const VgaState& state) = 0;
+    // Closes the window (headless: finishes a recording); the sound device is closed separately.
     virtual void close_display() = 0;
 
     virtual bool open_audio(const AudioFormat& format, AudioSource source) = 0;
@@ -30,15 +34,8 @@ public:
     virtual std::uint64_t audio_frames_heard() = 0;
 };
 
-}  // namespace pc
-
-#include "platform/machine.h"
-
-#include <memory>
-
-namespace pc {
-
-std::unique_ptr<Backend> make_window_backend(const MachineOptions& options);
-std::unique_ptr<Backend> make_headless_backend(const MachineOptions& options);
+// The backend that `options` ask for. Each program links exactly one definition: the native
+// choice (window or headless), the headless bench alone (tests) or the browser's.
+std::unique_ptr<Backend> make_backend(const MachineOptions& options);
 
 }  // namespace pc

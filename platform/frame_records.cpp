@@ -1,11 +1,9 @@
-// Scheduled screenshots and trace lines, written the same way by both backends.
+// Screenshots of shown frames: free file names, native or 4:3 PNGs.
 #include "platform/frame_records.h"
 
-#include "platform/machine_internal.h"
 #include "platform/png_file.h"
 #include "platform/scaled_picture.h"
 
-#include <cinttypes>
 #include <filesystem>
 #include <vector>
 
@@ -36,11 +34,11 @@ void write_frame_shot(std::span<const std::uint32_t> pixels, DisplaySize size, i
     if (!written) std::fprintf(stderr, "cannot write the screenshot %s\n", name.c_str());
 }
 
-void write_trace_line(std::FILE* trace, const VgaState& state) {
-    const TraceLabel label = current_trace_label();
-    std::fprintf(trace, "%" PRIu32 " %u %u %08" PRIx32 " %08" PRIx32 " %.*s\n", state.frames_shown, label.order,
-                 label.row, display_memory_crc(state), dac_crc(state), static_cast<int>(label.step.size()),
-                 label.step.data());
+void write_state_shot(const VgaState& state, int scale, const std::string& file) {
+    const DisplaySize size = display_size(state);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width * size.height));
+    render_display(state, pixels);
+    write_frame_shot(pixels, size, scale, file);
 }
 
 }  // namespace pc

@@ -1,11 +1,11 @@
-// What both backends write of the frames they show: scheduled screenshots and trace lines.
+// The screenshots the machine writes of the frames it shows: scheduled shots of the frame just
+// scanned, and the window's own screenshots of what it shows.
 #pragma once
 
 #include "platform/display.h"
 #include "platform/vga.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 
@@ -18,7 +18,7 @@ std::string unused_file_name(const std::string& file);
 // `scale` times 320 x 240 when scale is above 1; never over an earlier file.
 void write_frame_shot(std::span<const std::uint32_t> pixels, DisplaySize size, int scale, const std::string& file);
 
-// One trace line of the refresh just shown: frame, order, row, memory CRC, DAC CRC, step.
-void write_trace_line(std::FILE* trace, const VgaState& state);
+// The frame just scanned, as the display shows it, written as write_frame_shot does.
+void write_state_shot(const VgaState& state, int scale, const std::string& file);
 
 }  // namespace pc

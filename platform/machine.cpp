@@ -1,16 +1,27 @@
-// Switching the virtual PC on and off: resets, the active backend, the trace label.
+// Switching the virtual PC on and off, and what it does at every refresh whatever the backend:
+// the keys scheduled for the frame, the backend's present, the frame's shots and trace line.
 #include "platform/machine.h"
 
+#include "platform/frame_records.h"
+#include "platform/keyboard.h"
 #include "platform/machine_internal.h"
+#include "platform/trace_file.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace pc {
 namespace {
 
-std::unique_ptr<Backend> backend;
-bool display_open = false;
-std::function<TraceLabel()> trace_label;
+struct Machine {
+    MachineOptions options;
+    std::unique_ptr<Backend> backend;
+    std::optional<TraceFile> trace;
+    bool display_open = false;
+    std::function<TraceLabel()> trace_label;
+};
+
+Machine machine;
 
 }  // namespace
 
@@ -18,41 +29,56 @@ void start_machine(const MachineOptions& options) {
     stop_machine();
     reset_keyboard();
     reset_vga();
-    trace_label = nullptr;
-    backend = options.backend == BackendKind::headless ? make_headless_backend(options) : make_window_backend(options);
+    machine.options = options;
+    machine.trace_label = nullptr;
+    if (!options.trace_file.empty()) machine.trace.emplace(options.trace_file);
+    machine.backend = make_backend(options);
 }
 
 void open_display() {
-    if (display_open) return;
+    if (machine.display_open) return;
     active_backend().open_display();
-    display_open = true;
+    machine.display_open = true;
 }
 
-void stop_machine() {
-    if (!backend) return;
-    std::unique_ptr<Backend> closing = std::move(backend);
-    const bool was_open = display_open;
-    display_open = false;
+bool stop_machine() {
+    if (!machine.backend) return true;
+    std::unique_ptr<Backend> closing = std::move(machine.backend);
+    const bool was_open = machine.display_open;
+    machine.display_open = false;
     closing->close_audio();
     if (was_open) closing->close_display();
+    const bool trace_written = !machine.trace || !machine.trace->failed();
+    machine.trace.reset();
+    return trace_written;
 }
 
-void set_trace_label(std::function<TraceLabel()> label) { trace_label = std::move(label); }
+void refresh_display(const VgaState& state) {
+    const std::uint32_t frame = state.frames_shown;
+    for (const ScheduledKey& key : machine.options.keys)
+        if (key.frame == frame) key_event(key.scan_code, key.character);
+    active_backend().present(state);
+    for (const ScheduledShot& shot : machine.options.shots)
+        if (shot.frame == frame) write_state_shot(state, machine.options.shot_scale, shot.file);
+    if (machine.trace) machine.trace->write_line(state, current_trace_label());
+}
 
-TraceLabel current_trace_label() { return trace_label ? trace_label() : TraceLabel{}; }
+void set_trace_label(std::function<TraceLabel()> label) { machine.trace_label = std::move(label); }
+
+TraceLabel current_trace_label() { return machine.trace_label ? machine.trace_label() : TraceLabel{}; }
 
 Backend& active_backend() {
-    if (!backend) throw std::logic_error("the virtual PC is not switched on");
-    return *backend;
+    if (!machine.backend) throw std::logic_error("the virtual PC is not switched on");
+    return *machine.backend;
 }
 
-bool display_is_open() { return display_open; }
+bool display_is_open() { return machine.display_open; }
 
 bool open_audio(const AudioFormat& format, AudioSource source) {
     return active_backend().open_audio(format, std::move(source));
 }
 void close_audio() {
-    if (backend) backend->close_audio();
+    if (machine.backend) machine.backend->close_audio();
 }
 void lock_audio() { active_backend().lock_audio(); }
 void unlock_audio() { active_backend().unlock_audio(); }

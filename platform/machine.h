@@ -1,5 +1,6 @@
 // Switching the virtual PC on and off, and the program's options that steer it: which backend
-// shows the frames, scripted keys, screenshots and the frame trace.
+// shows the frames, scheduled keys, screenshots and the frame trace (the machine delivers and
+// writes these itself at every refresh, whatever the backend).
 #pragma once
 
 #include <cstdint>
@@ -42,14 +43,15 @@ struct TraceLabel {
     std::string_view step;
 };
 
-// Resets the whole machine to its power-on state (memory, DAC, ports, key buffer, clock) and
-// readies the backend. The display is not open yet: the text phase talks to the console.
+// Resets the whole machine to its power-on state (memory, DAC, ports, key buffer, clock), opens
+// the trace file (throws std::runtime_error when it cannot) and readies the backend. The display
+// is not open yet: the text phase talks to the console.
 void start_machine(const MachineOptions& options);
 // The graphics phase begins: the window opens (headless: refresh counting starts at frame 0).
 void open_display();
-// Closes the window and the sound device, ends the trace and restores the console. Safe to call
-// more than once.
-void stop_machine();
+// Closes the window and the sound device (a recording is finished here) and ends the trace.
+// Safe to call more than once. False when a trace line could not be written (already reported).
+bool stop_machine();
 
 // The program's label for each trace line; called at every refresh while a trace is written.
 void set_trace_label(std::function<TraceLabel()> label);

@@ -1,8 +1,9 @@
-// What the parts of the virtual PC tell each other: the active backend, the keyboard's ports,
-// and the resets of a machine start.
+// What the parts of the virtual PC tell each other: the active backend, the refresh that the
+// beam's retrace produces, the keyboard's ports, and the resets of a machine start.
 #pragma once
 
 #include "platform/backend.h"
+#include "platform/vga.h"
 
 #include <cstdint>
 
@@ -11,18 +12,18 @@ namespace pc {
 Backend& active_backend();
 bool display_is_open();
 
+// At the start of each vertical retrace while the display is open: the scheduled keys of the
+// frame, the backend's present, then the frame's shots and trace line.
+void refresh_display(const VgaState& state);
+
+// The program's label for the trace line of this refresh.
+TraceLabel current_trace_label();
+
 void reset_vga();
 void reset_keyboard();
 
 std::uint8_t keyboard_data_port();
 std::uint8_t interrupt_mask();
 void set_interrupt_mask(std::uint8_t mask);
-
-}  // namespace pc
-
-namespace pc {
-
-// The program's label for the trace line of this refresh.
-TraceLabel current_trace_label();
 
 }  // namespace pc

@@ -2,7 +2,6 @@
 // input status register 1, and the refreshes that the beam's waits produce.
 #include "platform/vga.h"
 
-#include "platform/backend.h"
 #include "platform/default_palette.h"
 #include "platform/machine_internal.h"
 #include "platform/pc.h"
@@ -39,7 +38,7 @@ void begin_frame() {
 void begin_retrace() {
     state.beam = {RETRACE_START_LINE, false};
     if (display_is_open()) {
-        active_backend().refresh(state);
+        refresh_display(state);
         ++state.frames_shown;
     }
 }

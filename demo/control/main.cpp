@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
             return pc::TraceLabel{position.order, position.row, timeline_step()};
         });
         exit_code = run_demo();
-        pc::stop_machine();  // a recording is written out here
+        // A recording is written out here; a trace that could not be written fails the run.
+        if (!pc::stop_machine()) exit_code = 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "demo: %s\n", error.what());
         pc::stop_machine();

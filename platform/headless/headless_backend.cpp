@@ -1,10 +1,8 @@
-// The headless bench: virtual time as fast as the program runs, scripted keys, screenshots and
-// the frame trace, and the sound rendered in lock-step, exactly 1/70 s per refresh.
-#include "platform/backend.h"
-#include "platform/display.h"
-#include "platform/frame_records.h"
+// The headless bench, the machine's null driver: virtual time as fast as the program runs, the
+// sound rendered in lock-step, exactly 1/70 s per refresh, and the frames handed to a recording.
+#include "platform/headless/headless_backend.h"
+
 #include "platform/headless/video_recorder.h"
-#include "platform/keyboard.h"
 #include "platform/machine_internal.h"
 
 #include <unistd.h>
@@ -23,12 +21,8 @@ constexpr std::uint32_t PROGRESS_EVERY = 35;  // frames between two progress lin
 
 class HeadlessBackend final : public Backend {
 public:
-    explicit HeadlessBackend(const MachineOptions& options) : options_(options) {
-        if (!options_.trace_file.empty()) {
-            trace_.reset(std::fopen(options_.trace_file.c_str(), "w"));
-            if (!trace_) throw std::runtime_error("cannot write the trace file " + options_.trace_file);
-        }
-        if (!options_.record_file.empty()) recorder_ = std::make_unique<VideoRecorder>(options_.record_file);
+    explicit HeadlessBackend(const MachineOptions& options) : record_file_(options.record_file) {
+        if (!record_file_.empty()) recorder_ = std::make_unique<VideoRecorder>(record_file_);
     }
 
     void open_display() override { started_ = std::chrono::steady_clock::now(); }
@@ -41,14 +35,8 @@ public:
         recorder_.reset();
     }
 
-    void refresh(const VgaState& state) override {
-        const std::uint32_t frame = state.frames_shown;
-        for (const ScheduledKey& key : options_.keys)
-            if (key.frame == frame) key_event(key.scan_code, key.character);
+    void present(const VgaState& state) override {
         render_sound();
-        for (const ScheduledShot& shot : options_.shots)
-            if (shot.frame == frame) write_shot(state, shot.file);
-        if (trace_) write_trace_line(trace_.get(), state);
         if (recorder_) record(state);
     }
 
@@ -81,20 +69,11 @@ private:
         if (frames % PROGRESS_EVERY != 0 || !isatty(STDERR_FILENO)) return;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
         const double shown = static_cast<double>(frames) / REFRESHES_PER_SECOND;
-        std::fprintf(stderr, "\rrecording %s: frame %" PRIu32 ", order %u, %.1fx real time ",
-                     options_.record_file.c_str(), frames, current_trace_label().order,
-                     seconds > 0 ? shown / seconds : 0.0);
+        std::fprintf(stderr, "\rrecording %s: frame %" PRIu32 ", order %u, %.1fx real time ", record_file_.c_str(),
+                     frames, current_trace_label().order, seconds > 0 ? shown / seconds : 0.0);
     }
 
-    void write_shot(const VgaState& state, const std::string& file) {
-        const DisplaySize size = display_size(state);
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width * size.height));
-        render_display(state, pixels);
-        write_frame_shot(pixels, size, options_.shot_scale, file);
-    }
-
-    MachineOptions options_;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace_{nullptr, std::fclose};
+    std::string record_file_;
     AudioFormat format_{};
     AudioSource source_;
     std::vector<std::uint8_t> sound_;

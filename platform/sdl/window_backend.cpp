@@ -1,11 +1,10 @@
 // The SDL window backend: frames presented on a 70 Hz wall-clock grid at 4:3 (whole-number
 // prescale, then smooth scaling), window keys as set-1 scan codes, Alt+Enter full screen, F12
 // screenshots, the close button as Escape held, and the SDL sound device.
-#include "platform/backend.h"
+#include "platform/sdl/window_backend.h"
+
 #include "platform/display.h"
-#include "platform/frame_records.h"
 #include "platform/keyboard.h"
-#include "platform/machine_internal.h"
 #include "platform/pc.h"
 #include "platform/png_file.h"
 #include "platform/sdl/picture_scaler.h"
@@ -86,14 +85,7 @@ void choose_renderer() {
 class WindowBackend final : public Backend {
 public:
     // Nothing of the window yet: the text phase may play sound without any display.
-    explicit WindowBackend(const MachineOptions& options) : options_(options) {
-        if (!options_.trace_file.empty()) {
-            trace_.reset(std::fopen(options_.trace_file.c_str(), "w"));
-            if (!trace_) throw std::runtime_error("cannot write the trace file " + options_.trace_file);
-            // Line by line, so that the trace of a run in real time can be followed as it grows.
-            std::setvbuf(trace_.get(), nullptr, _IOLBF, 0);
-        }
-    }
+    explicit WindowBackend(const MachineOptions& options) : options_(options) {}
 
     ~WindowBackend() override {
         audio_.close();
@@ -124,14 +116,9 @@ public:
         grid_.start(RefreshGrid::Clock::now());
     }
 
-    void refresh(const VgaState& state) override {
-        for (const ScheduledKey& key : options_.keys)
-            if (key.frame == state.frames_shown) key_event(key.scan_code, key.character);
+    void present(const VgaState& state) override {
         if (!window_) return;
         render_frame(state);
-        for (const ScheduledShot& shot : options_.shots)
-            if (shot.frame == state.frames_shown) save_scheduled_shot(shot.file);
-        if (trace_) write_trace_line(trace_.get(), state);
         draw();
         std::this_thread::sleep_until(grid_.next_deadline(RefreshGrid::Clock::now()));
         SDL_RenderPresent(renderer_);
@@ -284,18 +271,12 @@ private:
         SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
     }
 
-    // A --shot: as the headless bench writes it.
-    void save_scheduled_shot(const std::string& file) {
-        if (!frame_.empty()) write_frame_shot(frame_, native_size_, options_.shot_scale, file);
-    }
-
     void save_png(const std::string& file) {
         if (frame_.empty() || !write_png(file, native_size_.width, native_size_.height, frame_))
             std::fprintf(stderr, "cannot write the screenshot %s\n", file.c_str());
     }
 
     MachineOptions options_;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace_{nullptr, std::fclose};
     bool video_started_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,41 @@ TEST(Headless, TraceHasOneLinePerRefreshWithBothChecksums) {
     EXPECT_NE(fields[1].screen_crc, expected_crc);
     EXPECT_EQ(fields[0].dac_crc, fields[1].dac_crc);
     std::filesystem::remove(options.trace_file);
+}
+
+// Each line is on disk as soon as its frame is shown, so a run killed at any moment keeps every
+// complete line and no cut one.
+TEST(Headless, TraceLinesAreOnDiskAsTheirFramesAreShown) {
+    pc::MachineOptions options;
+    options.trace_file = temp_file("live_trace.txt");
+    start_headless_pc(options);
+    for (int frame = 1; frame <= 3; ++frame) {
+        pc::idle();
+        std::ifstream trace(options.trace_file);
+        const std::string text((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), frame);
+        EXPECT_EQ(text.back(), '\n');
+    }
+    EXPECT_TRUE(pc::stop_machine());
+    std::filesystem::remove(options.trace_file);
+}
+
+TEST(Headless, TraceWriteErrorIsReportedOnceAndFailsTheStop) {
+    pc::MachineOptions options;
+    options.trace_file = "/dev/full";
+    start_headless_pc(options);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 5; ++i) pc::idle();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "cannot write the trace file /dev/full: No space left on device\n");
+    EXPECT_FALSE(pc::stop_machine());
+}
+
+TEST(Headless, TraceFileThatCannotBeOpenedStopsTheStart) {
+    pc::MachineOptions options;
+    options.backend = pc::BackendKind::headless;
+    options.trace_file = "/nonexistent-folder/trace.txt";
+    EXPECT_THROW(pc::start_machine(options), std::runtime_error);
 }
 
 TEST(Headless, ShotIsWrittenAtItsFrame) {

@@ -1,0 +1,12 @@
+// The headless bench: no window and no sound device, virtual time, lock-step sound, recordings.
+#pragma once
+
+#include "platform/backend.h"
+
+#include <memory>
+
+namespace pc {
+
+std::unique_ptr<Backend> make_headless_backend(const MachineOptions& options);
+
+}  // namespace pc
