@@ -39,13 +39,87 @@ TEST(Options, HeadlessShotsTraceAndKeys) {
 }
 
 TEST(Options, WrongArgumentsAreReported) {
-    const std::vector<std::pair<pc::Program, std::vector<std::string>>> cases = {
-        {pc::Program::demo, {"--bogus"}},           {pc::Program::demo, {"--shot", "12"}},
-        {pc::Program::demo, {"--shot", "x:a.png"}}, {pc::Program::demo, {"--scale", "0"}},
-        {pc::Program::demo, {"--escape-at"}},       {pc::Program::demo, {"--lines", "50"}},
-        {pc::Program::intro, {"--lines", "30"}},    {pc::Program::intro, {"--escape-at", "5"}},
+    struct Case {
+        pc::Program program;
+        std::vector<std::string> words;
+        std::string complaint;  // a part of the message
     };
-    for (const auto& [program, words] : cases) EXPECT_FALSE(parse(program, words).error.empty()) << words[0];
+    const std::vector<Case> cases = {
+        {pc::Program::demo, {"--bogus"}, "unknown option --bogus"},
+        {pc::Program::demo, {"--shot", "12"}, "FRAME:FILE"},
+        {pc::Program::demo, {"--shot", "x:a.png"}, "FRAME:FILE"},
+        {pc::Program::demo, {"--scale", "0"}, "1 to 16"},
+        {pc::Program::demo, {"--scale=-1"}, "1 to 16"},
+        {pc::Program::demo, {"--escape-at"}, "--escape-at needs a value"},
+        {pc::Program::demo, {"--trace="}, "--trace takes a file name"},
+        {pc::Program::demo, {"--headless=yes"}, "--headless takes no value"},
+        {pc::Program::demo, {"--s", "2"}, "ambiguous option --s: --scale, --shot, --shot-scale"},
+        {pc::Program::demo, {"--sh=1:a.png"}, "ambiguous"},
+        {pc::Program::intro, {"--he"}, "ambiguous option --he: --headless, --help"},
+        {pc::Program::demo, {"-x"}, "unknown option -x"},
+        {pc::Program::demo, {"--headless", "extra"}, "unexpected argument extra"},
+        {pc::Program::demo, {"--", "--headless"}, "unexpected argument --headless"},
+        {pc::Program::demo, {"--lines", "50"}, "unknown option --lines"},
+        {pc::Program::intro, {"--lines", "30"}, "25, 43 or 50"},
+        {pc::Program::intro, {"--escape-at", "5"}, "unknown option --escape-at"},
+        {pc::Program::intro, {"--esc=5"}, "unknown option --esc=5"},
+    };
+    for (const Case& c : cases) {
+        const std::string error = parse(c.program, c.words).error;
+        EXPECT_NE(error.find(c.complaint), std::string::npos) << c.words[0] << ": " << error;
+    }
+}
+
+// The GNU forms: the value after '=' or as the next word, short -h and -V, unique abbreviations.
+TEST(Options, GnuFormsMeanTheSameAsTheLongForm) {
+    struct Case {
+        pc::Program program;
+        std::vector<std::string> words;
+    };
+    const std::vector<Case> cases = {
+        {pc::Program::demo, {"--scale=3", "--trace=t.txt", "--escape-at=20", "--shot=5:a.png"}},
+        {pc::Program::demo, {"--sc", "3", "--tr", "t.txt", "--esc", "20", "--shot", "5:a.png"}},
+        {pc::Program::demo, {"--scal=3", "--trac=t.txt", "--escape-a=20", "--shot=5:a.png"}},
+    };
+    for (const Case& c : cases) {
+        const pc::CommandLine line = parse(c.program, c.words);
+        ASSERT_EQ(line.error, "") << c.words[0];
+        EXPECT_EQ(line.machine.scale, 3) << c.words[0];
+        EXPECT_EQ(line.machine.trace_file, "t.txt") << c.words[0];
+        ASSERT_EQ(line.machine.keys.size(), 1u) << c.words[0];
+        EXPECT_EQ(line.machine.keys[0].frame, 20u) << c.words[0];
+        ASSERT_EQ(line.machine.shots.size(), 1u) << c.words[0];  // --shot is whole, not short for --shot-scale
+        EXPECT_EQ(line.machine.shots[0].file, "a.png") << c.words[0];
+    }
+    for (pc::Program program : {pc::Program::demo, pc::Program::intro}) {
+        EXPECT_TRUE(parse(program, {"-h"}).show_help);
+        EXPECT_TRUE(parse(program, {"--hel"}).show_help);
+        EXPECT_TRUE(parse(program, {"-V"}).show_version);
+        const pc::CommandLine both = parse(program, {"-hV"});
+        EXPECT_TRUE(both.show_help && both.show_version);
+    }
+    // A value that looks like an option is still the value of the option before it.
+    EXPECT_EQ(parse(pc::Program::demo, {"--trace", "--headless"}).machine.trace_file, "--headless");
+}
+
+// Each program's --help names exactly the options it accepts.
+TEST(Options, HelpListsWhatEachProgramTakes) {
+    const std::string demo = pc::usage_text(pc::Program::demo);
+    const std::string intro = pc::usage_text(pc::Program::intro);
+    for (const char* shared : {"--headless", "--scale", "--fullscreen", "--shot ", "--shot-scale", "--trace",
+                               "--record", "--key-at", "-h, --help", "-V, --version"}) {
+        EXPECT_NE(demo.find(shared), std::string::npos) << shared;
+        EXPECT_NE(intro.find(shared), std::string::npos) << shared;
+    }
+    EXPECT_NE(demo.find("--escape-at"), std::string::npos);
+    EXPECT_EQ(intro.find("--escape-at"), std::string::npos);
+    for (const char* intro_only : {"--screen", "--lines"}) {
+        EXPECT_NE(intro.find(intro_only), std::string::npos) << intro_only;
+        EXPECT_EQ(demo.find(intro_only), std::string::npos) << intro_only;
+    }
+    EXPECT_NE(intro.find("order and row are always 0"), std::string::npos);
+    EXPECT_NE(intro.find("no sound"), std::string::npos);
+    EXPECT_EQ(intro.find("FLAC"), std::string::npos);
 }
 
 TEST(Options, IntroStartUpScreen) {
