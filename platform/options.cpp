@@ -5,6 +5,7 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <string_view>
 #include <vector>
@@ -104,6 +105,22 @@ const OptionSpec OPTIONS[] = {
      "render the whole run into a video, as fast as possible; the intro has no sound,\n"
      "so neither has the video (.mp4: H.264 at 4:3; .mkv: lossless, native size)",
      set_record},
+    {"card", 0, "sb|gus", FOR_DEMO, "the sound card, Sound Blaster or Gravis UltraSound: nothing is asked",
+     [](CommandLine& line, std::string_view value) {
+         const auto is = [value](std::string_view name) {
+             return value.size() == name.size() &&
+                    std::equal(value.begin(), value.end(), name.begin(),
+                               [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+         };
+         if (is("sb")) {
+             line.card = SoundCardChoice::sound_blaster;
+         } else if (is("gus")) {
+             line.card = SoundCardChoice::gravis_ultrasound;
+         } else {
+             return std::string("--card takes sb or gus");
+         }
+         return std::string();
+     }},
     {"escape-at", 0, "FRAME", FOR_DEMO, "hold Escape down from that frame on",
      [](CommandLine& line, std::string_view value) {
          std::uint32_t frame = 0;
@@ -172,7 +189,8 @@ std::string refused_long_option(const std::vector<const OptionSpec*>& options, s
 std::string usage_text(Program program) {
     const bool demo = program == Program::demo;
     std::string text = demo ? "Usage: demo [options]\n"
-                              "Asks for the sound card, then plays the show in a window. Escape ends it.\n"
+                              "Asks for the sound card (unless --card names it), then plays the show in a window.\n"
+                              "Escape ends it.\n"
                             : "Usage: intro [options]\n"
                               "Shows the board's advert; any key ends the dot swarm.\n";
     constexpr std::size_t HELP_COLUMN = 23;

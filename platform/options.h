@@ -10,11 +10,16 @@ namespace pc {
 
 enum class Program { demo, intro };
 
+// The sound card named on the command line instead of at the demo's prompts.
+enum class SoundCardChoice { ask, sound_blaster, gravis_ultrasound };
+
 struct CommandLine {
     MachineOptions machine;
     bool show_help = false;
     bool show_version = false;
     std::string error;  // not empty: the arguments were wrong; this says how
+    // demo only
+    SoundCardChoice card = SoundCardChoice::ask;  // --card sb|gus: no prompts
     // intro only
     std::string screen_file;  // --screen FILE: the start-up screen
     int lines = 25;           // --lines 25|43|50: the start-up text mode

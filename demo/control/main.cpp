@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
             const MusicPosition position = player_get_position();
             return pc::TraceLabel{position.order, position.row, timeline_step()};
         });
-        exit_code = run_demo();
+        exit_code = run_demo(command_line.card);
         // A recording is written out here; a trace that could not be written fails the run.
         if (!pc::stop_machine()) exit_code = 1;
     } catch (const std::exception& error) {

@@ -23,6 +23,9 @@ constexpr std::string_view INPUT_ENDED = "No answer at the prompt: the input has
 
 constexpr std::uint8_t DMA_CHANNEL = 1;
 constexpr std::uint8_t IRQ_LINES[8] = {2, 3, 5, 7, 10, 11, 12, 15};
+// A card chosen on the command line gets the usual factory setting; the player needs no more.
+constexpr std::uint16_t FACTORY_PORT = 0x220;
+constexpr std::uint8_t FACTORY_IRQ = 7;
 
 // The prompts cannot be answered any more: the input has ended.
 struct InputEnded {};
@@ -64,13 +67,16 @@ int shut_down(DemoExit::Message message) {
 
 }  // namespace
 
-int run_demo() {
-    SoundSetup setup;
-    try {
-        setup = ask_sound_setup();
-    } catch (const InputEnded&) {
-        pc::console_write(INPUT_ENDED);
-        return 0;
+int run_demo(pc::SoundCardChoice card) {
+    SoundSetup setup{card == pc::SoundCardChoice::sound_blaster ? CARD_SOUND_BLASTER : CARD_GRAVIS_ULTRASOUND,
+                     FACTORY_PORT, FACTORY_IRQ};
+    if (card == pc::SoundCardChoice::ask) {
+        try {
+            setup = ask_sound_setup();
+        } catch (const InputEnded&) {
+            pc::console_write(INPUT_ENDED);
+            return 0;
+        }
     }
     if (!player_init(setup.card, setup.port, setup.irq, DMA_CHANNEL)) {
         pc::console_write(SOUND_SETUP_ERROR);

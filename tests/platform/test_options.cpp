@@ -62,6 +62,9 @@ TEST(Options, WrongArgumentsAreReported) {
         {pc::Program::demo, {"--lines", "50"}, "unknown option --lines"},
         {pc::Program::intro, {"--lines", "30"}, "25, 43 or 50"},
         {pc::Program::intro, {"--escape-at", "5"}, "unknown option --escape-at"},
+        {pc::Program::demo, {"--card", "sbx"}, "--card takes sb or gus"},
+        {pc::Program::demo, {"--card="}, "--card takes sb or gus"},
+        {pc::Program::intro, {"--card", "sb"}, "unknown option --card"},
         {pc::Program::intro, {"--esc=5"}, "unknown option --esc=5"},
     };
     for (const Case& c : cases) {
@@ -111,8 +114,10 @@ TEST(Options, HelpListsWhatEachProgramTakes) {
         EXPECT_NE(demo.find(shared), std::string::npos) << shared;
         EXPECT_NE(intro.find(shared), std::string::npos) << shared;
     }
-    EXPECT_NE(demo.find("--escape-at"), std::string::npos);
-    EXPECT_EQ(intro.find("--escape-at"), std::string::npos);
+    for (const char* demo_only : {"--escape-at", "--card"}) {
+        EXPECT_NE(demo.find(demo_only), std::string::npos) << demo_only;
+        EXPECT_EQ(intro.find(demo_only), std::string::npos) << demo_only;
+    }
     for (const char* intro_only : {"--screen", "--lines"}) {
         EXPECT_NE(intro.find(intro_only), std::string::npos) << intro_only;
         EXPECT_EQ(demo.find(intro_only), std::string::npos) << intro_only;
@@ -120,6 +125,14 @@ TEST(Options, HelpListsWhatEachProgramTakes) {
     EXPECT_NE(intro.find("order and row are always 0"), std::string::npos);
     EXPECT_NE(intro.find("no sound"), std::string::npos);
     EXPECT_EQ(intro.find("FLAC"), std::string::npos);
+}
+
+TEST(Options, CardAnswersThePrompts) {
+    EXPECT_EQ(parse(pc::Program::demo, {}).card, pc::SoundCardChoice::ask);
+    const std::pair<const char*, pc::SoundCardChoice> cases[] = {{"sb", pc::SoundCardChoice::sound_blaster},
+                                                                 {"GUS", pc::SoundCardChoice::gravis_ultrasound},
+                                                                 {"gus", pc::SoundCardChoice::gravis_ultrasound}};
+    for (const auto& [word, card] : cases) EXPECT_EQ(parse(pc::Program::demo, {"--card", word}).card, card) << word;
 }
 
 TEST(Options, IntroStartUpScreen) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -130,6 +131,20 @@ TEST_F(DemoProgram, WholeRunWithTheRealDataFiles) {
     EXPECT_EQ(frames_of["dissolve_clear"], 256);
     EXPECT_EQ(frames_of["dissolve_reveal"], 256);
     EXPECT_GE(frames_of["dot_logo"], 413);
+}
+
+// What a menu entry or a script runs: the card on the command line, no terminal, GNU forms.
+TEST_F(DemoProgram, CardOnTheCommandLinePlaysWithoutPrompts) {
+    for (const char* name : {"zub", "ix", "vorn"}) copy_data_file(name);
+    for (const char* options : {"--headless --card gus --escape-at 20", "--headless --card=SB --esc=20 --trace=t"}) {
+        SCOPED_TRACE(options);
+        const Outcome outcome = run("", options);
+        EXPECT_EQ(outcome.exit_code, 0);
+        EXPECT_EQ(outcome.output, END_MESSAGE);
+        EXPECT_EQ(read_file(folder_ / "errors"), "");
+    }
+    const std::string trace = read_file(folder_ / "t");
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 21);  // frames 0 to 20
 }
 
 TEST_F(DemoProgram, RecordingOfAShortRunHasEveryFrameAndItsSound) {

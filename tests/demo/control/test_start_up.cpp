@@ -37,9 +37,9 @@ protected:
         std::filesystem::remove_all(folder_);
     }
 
-    std::string run(const std::string& keys) {
+    std::string run(const std::string& keys, pc::SoundCardChoice card = pc::SoundCardChoice::ask) {
         ConsoleCapture console(keys);
-        EXPECT_EQ(run_demo(), 0);
+        EXPECT_EQ(run_demo(card), 0);
         return console.output();
     }
 
@@ -90,6 +90,21 @@ TEST_F(StartUp, KeysSelectCardPortAndLineAndWrongKeysAreDroppedSilently) {
         EXPECT_TRUE(log.shut_down);
         EXPECT_EQ(pc::video_mode(), pc::MODE_TEXT_80X25);
         EXPECT_EQ(pc::in_port(pc::PIC_MASK_PORT), 0);
+    }
+}
+
+// A card from the command line answers all three prompts: nothing is asked, nothing is read.
+TEST_F(StartUp, CardFromTheCommandLineSkipsThePrompts) {
+    const std::pair<pc::SoundCardChoice, std::uint16_t> cases[] = {{pc::SoundCardChoice::sound_blaster, 1},
+                                                                   {pc::SoundCardChoice::gravis_ultrasound, 3}};
+    for (const auto& [card, card_code] : cases) {
+        SCOPED_TRACE(card_code);
+        script_music(fixed_music(0, 0));
+        EXPECT_EQ(run("", card), END_MESSAGE);  // the input has ended, yet no prompt waits for it
+        const ScriptedPlayerLog& log = scripted_player_log();
+        EXPECT_EQ(log.card, card_code);
+        ASSERT_FALSE(log.modules_loaded.empty());
+        EXPECT_EQ(log.modules_loaded[0], "zub");
     }
 }
 
