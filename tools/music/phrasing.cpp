@@ -52,6 +52,16 @@ void fade_out(Pattern& pattern, int channel, int first, int last, int step) {
     }
 }
 
+void end_after(Pattern& pattern, int rows) {
+    for (int channel = 0; channel < CHANNELS; ++channel) {
+        Cell& cell = pattern.at(rows - 1, channel);
+        if (cell.effect != 0 || cell.param != 0) continue;
+        cell.effect = FX_PATTERN_BREAK;
+        return;
+    }
+    throw std::invalid_argument("no free effect slot for the pattern break on row " + std::to_string(rows - 1));
+}
+
 void sing(Pattern& pattern, int channel, int delay, std::uint8_t param) {
     int held_rows = 0;
     bool sounding = false;

@@ -36,6 +36,10 @@ std::string grid(std::initializer_list<std::string_view> each_bar);
 // channel that has no other effect: a long fade of whatever sounds there.
 void fade_out(Pattern& pattern, int channel, int first, int last, int step);
 
+// Ends the pattern after `rows` rows: a pattern break on its last row, in the first channel that
+// has no effect there. Throws when every channel's effect slot is taken.
+void end_after(Pattern& pattern, int rows);
+
 // Vibrato (effect 4 with `param`) on the rows of a channel where a note has been held for
 // at least `delay` rows and nothing else is set: long melody notes start to sing.
 void sing(Pattern& pattern, int channel, int delay, std::uint8_t param);

@@ -1,5 +1,6 @@
 // "zub", the opening piece in D minor: a quiet intro under the first picture, bass and hats under
-// the second, a hit for the flash, a groove with the main melody, three credit sections that each
+// the second, a hit for the flash, a groove with the main melody (the opening's orders are short,
+// so that each picture holds under ten seconds), three credit sections that each
 // start with a crash (a release in the second, the peak in the third), and a short coda.
 #include <utility>
 #include <vector>
@@ -21,18 +22,14 @@ constexpr std::string_view CLAPS = "k.h. c.h. ..h. c.h.";
 
 constexpr std::string_view PULSE = "r..r ..r. o..r ..r.";
 
-// The main melody over the main progression, its answer, the chorus melody and its answer.
-const std::string MELODY_MAIN = bars({
+// The main melody over the main progression in two halves, the chorus melody and its answer.
+const std::string MELODY_MAIN_CALL = bars({
     "A-2 . . . . . . . G-2 . A-2 . C-3 . A-2 .",
     "F-2 . . . . . . . D-2 . F-2 . G-2 . . .",
+});
+const std::string MELODY_MAIN_ANSWER = bars({
     "A-2 . . . . . C-3 . . . A-2 . G-2 . F-2 .",
     "E-2 . . . . . . . . . ^ . C-2 . D-2 .",
-});
-const std::string MELODY_ANSWER = bars({
-    "F-2 . . . . . . . E-2 . F-2 . A-2 . D-3 .",
-    "D-3 . . . C-3 . . . Bb2 . . . A-2 . . .",
-    "A-2 . . . . . . . G-2 . F-2 . G-2 . A-2 .",
-    "G-2 . . . . . . . E-2 . . . ^ . . .",
 });
 const std::string MELODY_CHORUS = bars({
     "G-2 . . . Bb2 . . . D-3 . . . C-3 . Bb2 .",
@@ -72,68 +69,70 @@ const std::string COUNTER_CHORUS = bars({
     "F-2 . . . . . . . . . . . E-2 . D-2 .",
     "C#2 . . . . . . . A-1 . . . C#2 . . .",
 });
-// Glass bells over the intro.
+// Glass bells over the intro, a call and its answer of two bars each.
 const std::string BELLS_OPENING = bars({
     "A-2 . . . . . D-3 . . . . . E-3 . . .",
     "F-3 . . . . . . . . . . . D-3 . . .",
+});
+const std::string BELLS_ANSWER = bars({
     "C-3 . . . . . A-2 . . . . . G-2 . . .",
     "E-2 . . . . . . . . . . . A-2 . . .",
 });
-const std::string BELLS_ANSWER = bars({
-    "D-3 . . . . . C-3 . . . A-2 . . . . .",
-    "Bb2 . . . . . . . A-2 . . . F-2 . . .",
-    "A-2 . . . . . . . G-2 . . . F-2 . . .",
-    "G-2 . . . . . . . E-2 . . . . . . .",
-});
 
 const std::string PADS_MAIN = held({"Dm", "Bb", "F", "C"}, BAR);
-const std::string PADS_QUIET = held({"Dm:1C", "Bb:1C", "F:1C", "C:1C"}, BAR);
 const std::string PADS_CHORUS = held({"Gm", "Bb", "Dm", "A"}, BAR);
 const std::string PADS_HOME = held({"Bb", "C", "Dm", "Dm"}, BAR);
+
+// The opening is paced for its pictures: two short orders each (three bars, then two, under the
+// second), so that no picture waits long for the next.
+constexpr int SHORT = 2 * BAR;
+constexpr int THREE_BARS = 3 * BAR;
 
 // Order 0, the first picture: pads, bells and a high shimmer.
 Pattern opening() {
     Pattern p;
-    chords(p, HARMONY, 0, PADS_QUIET);
+    chords(p, HARMONY, 0, held({"Dm:1C", "Bb:1C"}, BAR));
     line(p, TOP, 0, BELL, BELLS_OPENING);
-    line(p, DRUMS, 0, SHIMMER, "D-2:18 " + held({"."}, 31) + "C-2:18");
+    line(p, DRUMS, 0, SHIMMER, "D-2:18");
     effect(p, 0, LOW, FX_SPEED, 6);
     effect(p, 0, TOP, FX_SPEED, 125);
+    end_after(p, SHORT);
     return p;
 }
 
 // Order 1: a deep bass and a plucked figure join; a riser leads to the second picture.
 Pattern opening_answer() {
     Pattern p;
-    chords(p, HARMONY, 0, PADS_QUIET);
+    chords(p, HARMONY, 0, held({"F:1C", "C:1C"}, BAR));
     line(p, TOP, 0, BELL, BELLS_ANSWER);
-    bass_line(p, LOW, 0, SUB_BASS, PROGRESSION_MAIN, WHOLE, 0x18);
-    arpeggio(p, DRUMS, 0, PLUCK, "Dm Bb F", "0.2.3.2.4.2.3.2.", 10, 0x20);
-    drums(p, DRUMS, 48, "r...............");
+    bass_line(p, LOW, 0, SUB_BASS, "F C", WHOLE, 0x18);
+    arpeggio(p, DRUMS, 0, PLUCK, "F", "0.2.3.2.4.2.3.2.", 10, 0x20);
+    drums(p, DRUMS, BAR, "r...............");
+    end_after(p, SHORT);
     return p;
 }
 
 // Order 2, the second picture: the bass line and offbeat hats start, the pluck figure moves up.
 Pattern second_picture() {
     Pattern p;
-    chords(p, HARMONY, 0, PADS_MAIN);
-    bass_line(p, LOW, 0, BASS, PROGRESSION_MAIN, PULSE);
-    drums(p, DRUMS, 0,
-          grid({"..h. ..h. ..h. ..h.", "..h. ..h. ..h. ..h.", "..h. ..h. ..h. ..h.", "..h. ..h. ..h. o.h."}));
-    arpeggio(p, TOP, 0, PLUCK, PROGRESSION_MAIN, "0.2.4.2.3.2.4.3.", 10, 0x24);
+    chords(p, HARMONY, 0, held({"Dm", "Bb", "F"}, BAR));
+    bass_line(p, LOW, 0, BASS, "Dm Bb F", PULSE);
+    drums(p, DRUMS, 0, grid({"..h. ..h. ..h. ..h.", "..h. ..h. ..h. ..h.", "..h. ..h. ..h. o.h."}));
+    arpeggio(p, TOP, 0, PLUCK, "Dm Bb F", "0.2.4.2.3.2.4.3.", 10, 0x24);
+    end_after(p, THREE_BARS);
     return p;
 }
 
-// Order 3: the kick comes in, the last bar rolls up to the flash.
+// Order 3: the kick comes in over C, a bar on the dominant rolls up to the flash.
 Pattern build_to_flash() {
     Pattern p;
-    chords(p, HARMONY, 0, PADS_MAIN);
-    bass_line(p, LOW, 0, BASS, "Dm Bb F", PULSE);
-    bass_line(p, LOW, 48, BASS, "C", "r.r. r.r. o.o. o.o.");
-    drums(p, DRUMS, 0,
-          grid({"k.h. k.h. k.h. k.h.", "k.h. k.h. k.h. k.h.", "k.h. k.h. k.h. k.hk", "s.s. s.s. ssss RRRR"}));
-    arpeggio(p, TOP, 0, PLUCK, "Dm Bb F", "0.2.4.2.3.2.4.3.", 10, 0x28);
-    arpeggio(p, TOP, 48, PLUCK, "C", "0.1.2.3.0123 4321", 10, 0x2C);
+    chords(p, HARMONY, 0, held({"C", "A"}, BAR));
+    bass_line(p, LOW, 0, BASS, "C", PULSE);
+    bass_line(p, LOW, BAR, BASS, "A", "r.r. r.r. o.o. o.o.");
+    drums(p, DRUMS, 0, grid({"k.h. k.h. k.h. k.hk", "s.s. s.s. ssss RRRR"}));
+    arpeggio(p, TOP, 0, PLUCK, "C", "0.2.4.2.3.2.4.3.", 10, 0x28);
+    arpeggio(p, TOP, BAR, PLUCK, "A", "0.1.2.3.0123 4321", 9, 0x2C);
+    end_after(p, SHORT);
     return p;
 }
 
@@ -147,9 +146,12 @@ Pattern full_band(std::string_view pads, std::string_view progression, const std
     return with_lead(p, melody);
 }
 
-// Orders 4 and 5: the flash hit, then the full groove with the main melody and its answer.
-Pattern groove(std::string_view first_bar, std::string_view last_bar, const std::string& melody) {
-    return full_band(PADS_MAIN, PROGRESSION_MAIN, grid({first_bar, BEAT, BEAT, last_bar}), melody);
+// Orders 4 and 5: the flash hit, then the full groove with the two halves of the main melody.
+Pattern groove(std::string_view pads, std::string_view progression, std::string_view first_bar,
+               std::string_view last_bar, std::string_view melody) {
+    Pattern p = full_band(pads, progression, grid({first_bar, last_bar}), std::string(melody));
+    end_after(p, SHORT);
+    return p;
 }
 
 // The chorus under a credit line: crash on the first row, melody over pads or strings.
@@ -203,19 +205,19 @@ Pattern coda() {
 
 Song compose_zub() {
     std::vector<Pattern> patterns = {
-        opening(),                                                                  // 0
-        opening_answer(),                                                           // 1
-        second_picture(),                                                           // 2
-        build_to_flash(),                                                           // 3
-        groove("i.h. s.h. k.hk s.h.", BEAT_OPEN, MELODY_MAIN),                      // 4
-        groove(BEAT, BEAT_FILL, MELODY_ANSWER),                                     // 5
-        chorus("x.h. s.h. k.hk s.h.", BEAT_OPEN, MELODY_CHORUS, false),             // 6
-        chorus(BEAT, BEAT_FILL, MELODY_CHORUS_ANSWER, true),                        // 7
-        middle_credit(),                                                            // 8
-        middle_answer(),                                                            // 9
-        chorus("x.h. s.h. k.hk s.o.", "k.o. s.o. k.ok s.o.", MELODY_CHORUS, true),  // 10
-        homecoming(),                                                               // 11
-        coda(),                                                                     // 12
+        opening(),                                                                                     // 0
+        opening_answer(),                                                                              // 1
+        second_picture(),                                                                              // 2
+        build_to_flash(),                                                                              // 3
+        groove(held({"Dm", "Bb"}, BAR), "Dm Bb", "i.h. s.h. k.hk s.h.", BEAT_OPEN, MELODY_MAIN_CALL),  // 4
+        groove(held({"F", "C"}, BAR), "F C", BEAT, BEAT_FILL, MELODY_MAIN_ANSWER),                     // 5
+        chorus("x.h. s.h. k.hk s.h.", BEAT_OPEN, MELODY_CHORUS, false),                                // 6
+        chorus(BEAT, BEAT_FILL, MELODY_CHORUS_ANSWER, true),                                           // 7
+        middle_credit(),                                                                               // 8
+        middle_answer(),                                                                               // 9
+        chorus("x.h. s.h. k.hk s.o.", "k.o. s.o. k.ok s.o.", MELODY_CHORUS, true),                     // 10
+        homecoming(),                                                                                  // 11
+        coda(),                                                                                        // 12
     };
     // One pattern per order; the coda leads back into the quiet intro.
     return song_in_order("glasswander: zub", std::move(patterns), 0);

@@ -131,6 +131,8 @@ TEST_F(DemoProgram, WholeRunWithTheRealDataFiles) {
     EXPECT_EQ(frames_of["dissolve_clear"], 256);
     EXPECT_EQ(frames_of["dissolve_reveal"], 256);
     EXPECT_GE(frames_of["dot_logo"], 413);
+    // The opening keeps moving: no picture holds longer than ten seconds.
+    for (const char* picture : {"picture_0", "picture_1", "picture_2"}) EXPECT_LE(frames_of[picture], 700) << picture;
 }
 
 // What a menu entry or a script runs: the card on the command line, no terminal, GNU forms.

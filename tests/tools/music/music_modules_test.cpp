@@ -22,34 +22,40 @@ struct ModuleCase {
     const char* name;
     int orders;
     int restart;
-    std::vector<int> waited;  // orders the show waits for, the last one included
-    int hold_frames;          // frames the last waited order must keep playing
-    int entrance_order;       // the order opening with rows of one display frame, or -1
+    std::vector<int> waited;          // orders the show waits for, the last one included
+    int hold_frames;                  // frames the last waited order must keep playing
+    int entrance_order;               // the order opening with rows of one display frame, or -1
+    std::map<int, int> short_orders;  // orders ended early by a pattern break: their rows
 };
 
-// zub: the credits end at order 12, then a 105-frame pause before the module change.
+// zub: short orders under the three opening pictures, the credits end at order 12, then a
+// 105-frame pause before the module change.
 // ix: the greetings start at order 15 and end at order 20, then the closing fade (63 frames) and
 // hold (210 frames).
 const ModuleCase MODULES[] = {
-    {"zub", 13, 0, {2, 4, 6, 8, 10, 12}, 105, -1},
-    {"ix", 21, 15, {4, 7, 9, 11, 12, 14, 15, 20}, 63 + 210, 15},
+    {"zub", 13, 0, {2, 4, 6, 8, 10, 12}, 105, -1, {{0, 32}, {1, 32}, {2, 48}, {3, 32}, {4, 32}, {5, 32}}},
+    {"ix", 21, 15, {4, 7, 9, 11, 12, 14, 15, 20}, 63 + 210, 15, {}},
 };
 
 void PrintTo(const ModuleCase& m, std::ostream* out) { *out << m.name; }
 
 constexpr int DISPLAY_HZ = 70;
-// At speed 6 and 125 beats per minute a row lasts 0.12 s, a 64-row pattern 7.68 s.
+// At speed 6 and 125 beats per minute a row lasts 0.12 s.
 constexpr double FRAMES_PER_ROW = 0.12 * DISPLAY_HZ;
-constexpr double FRAMES_PER_ORDER = 64 * FRAMES_PER_ROW;
 // An entrance plays its first 32 rows at one tick each at 175 beats per minute: 1/70 s a row.
 constexpr int ENTRANCE_ROWS = 32;
 constexpr double ENTRANCE_SAVING = ENTRANCE_ROWS * (FRAMES_PER_ROW - 1.0);
 
-// The display frame in which `order` starts: full patterns before it, less the time an entrance
-// before it saves.
+// The display frame in which `order` starts: the rows of the orders before it, less the time an
+// entrance before it saves.
 double start_frame(const ModuleCase& m, int order) {
+    int rows = 0;
+    for (int before = 0; before < order; ++before) {
+        const auto short_order = m.short_orders.find(before);
+        rows += short_order == m.short_orders.end() ? 64 : short_order->second;
+    }
     const bool after_entrance = m.entrance_order >= 0 && order > m.entrance_order;
-    return order * FRAMES_PER_ORDER - (after_entrance ? ENTRANCE_SAVING : 0.0);
+    return rows * FRAMES_PER_ROW - (after_entrance ? ENTRANCE_SAVING : 0.0);
 }
 
 std::string path_of(const char* name) { return std::string(MODULE_DIR) + "/" + name; }
@@ -166,8 +172,8 @@ TEST_P(ModuleTest, ReachesTheWaitedOrdersOnTimeAndHoldsTheLast) {
             }
         }
         ASSERT_EQ(held, m.hold_frames) << "card " << card;
-        // Every pattern is a full 64 rows up to the last waited order; an order shows in the
-        // frame that holds its first tick.
+        // Every pattern but the short ones is a full 64 rows up to the last waited order; an
+        // order shows in the frame that holds its first tick.
         for (int order : m.waited) {
             ASSERT_TRUE(first_frame.count(order)) << "order " << order;
             EXPECT_NEAR(first_frame[order], start_frame(m, order), 1.0) << "order " << order << ", card " << card;

@@ -89,4 +89,17 @@ TEST(Score, SingAddsVibratoOnlyToHeldNotes) {
     for (int row : {1, 2, 3, 7, 8, 9, 11, 12, 13}) EXPECT_NE(p.at(row, 3).effect, FX_VIBRATO) << row;
 }
 
+TEST(Score, EndAfterBreaksInTheFirstFreeEffectSlot) {
+    Pattern p;
+    line(p, 0, 31, LEAD, "C-2/A02");
+    line(p, 1, 31, LEAD, "C-2");
+    end_after(p, 32);
+    EXPECT_EQ(p.at(31, 0).effect, FX_VOLUME_SLIDE);
+    EXPECT_EQ(p.at(31, 1).effect, FX_PATTERN_BREAK);
+    EXPECT_EQ(p.at(31, 1).param, 0);
+    EXPECT_EQ(p.at(31, 1).note, 12);
+    for (int channel = 0; channel < CHANNELS; ++channel) effect(p, 15, channel, FX_VOLUME, 0x20);
+    EXPECT_THROW(end_after(p, 16), std::invalid_argument);
+}
+
 }  // namespace
