@@ -20,6 +20,22 @@ std::uint8_t data_port = 0;
 std::uint8_t mask = 0;
 std::deque<Keystroke> key_buffer;
 
+// Shift, Ctrl, Alt and the three lock keys change the BIOS's shift state; the interrupt handler
+// never puts them in the key buffer. The right-hand Ctrl and Alt send the same codes.
+bool is_shift_state_key(std::uint8_t scan_code) {
+    switch (scan_code) {
+    case 0x1D:  // Ctrl
+    case 0x2A:  // left Shift
+    case 0x36:  // right Shift
+    case 0x38:  // Alt
+    case 0x3A:  // Caps Lock
+    case 0x45:  // Num Lock
+    case 0x46:  // Scroll Lock
+        return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 void reset_keyboard() {
@@ -31,7 +47,8 @@ void reset_keyboard() {
 void key_event(std::uint8_t scan_code, std::uint8_t character) {
     data_port = scan_code;
     const bool press = (scan_code & 0x80) == 0;
-    if (press && (mask & PIC_KEYBOARD_LINE) == 0 && key_buffer.size() < KEY_BUFFER_SIZE)
+    if (press && !is_shift_state_key(scan_code) && (mask & PIC_KEYBOARD_LINE) == 0 &&
+        key_buffer.size() < KEY_BUFFER_SIZE)
         key_buffer.push_back({scan_code, character});
 }
 

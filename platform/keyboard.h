@@ -8,7 +8,8 @@ namespace pc {
 
 // A key event from the window or a headless script: the set-1 scan code (bit 7 set on release)
 // and, for a press of a key that types, its character code (0 for none). The code always reaches
-// the data port; a press reaches the key buffer only while the keyboard line is not masked.
+// the data port; a press reaches the key buffer only while the keyboard line is not masked, and
+// never for Shift, Ctrl, Alt or a lock key, which only change the shift state.
 void key_event(std::uint8_t scan_code, std::uint8_t character);
 
 // BIOS keyboard service 01h: true when a keystroke waits in the buffer; it stays there.

@@ -27,6 +27,27 @@ TEST(Keyboard, MaskedLineKeepsKeysOutOfTheBuffer) {
     EXPECT_TRUE(pc::key_waiting());
 }
 
+// The shift-state keys reach the port but never the buffer; keys that type nothing still do.
+TEST(Keyboard, ShiftStateKeysNeverEnterTheBuffer) {
+    struct Case {
+        const char* key;
+        std::uint8_t scan_code;
+        bool buffered;
+    };
+    const Case cases[] = {
+        {"Ctrl", 0x1D, false},      {"left Shift", 0x2A, false}, {"right Shift", 0x36, false}, {"Alt", 0x38, false},
+        {"Caps Lock", 0x3A, false}, {"Num Lock", 0x45, false},   {"Scroll Lock", 0x46, false}, {"F1", 0x3B, true},
+        {"Escape", 0x01, true},     {"Enter", 0x1C, true},
+    };
+    for (const Case& c : cases) {
+        start_headless_pc();
+        pc::key_event(c.scan_code, 0);
+        EXPECT_EQ(pc::in_port(pc::KEYBOARD_DATA_PORT), c.scan_code) << c.key;
+        pc::key_event(static_cast<std::uint8_t>(c.scan_code | 0x80), 0);
+        EXPECT_EQ(pc::key_waiting(), c.buffered) << c.key;
+    }
+}
+
 TEST(Keyboard, ScheduledKeysArriveAtTheStartOfTheirFrame) {
     pc::MachineOptions options;
     options.keys.push_back({3, pc::SCAN_ESCAPE, 27});
