@@ -2,17 +2,26 @@
 // put back however the program ends.
 #include "platform/console.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace pc {
 namespace {
 
 constexpr unsigned char CONTROL_D = 4;
+constexpr int ESCAPE = 27;
+constexpr int NO_BYTE = -1;
+// The bytes of one key's escape sequence arrive together; an Escape key alone is followed by a
+// pause at least this long.
+constexpr int SEQUENCE_GAP_MS = 50;
+
+int pending_byte = NO_BYTE;  // read while looking for an escape sequence, not part of one
 
 struct termios saved_mode;
 volatile std::sig_atomic_t mode_changed = 0;
@@ -46,18 +55,52 @@ void enter_raw_mode() {
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 }
 
+// One byte of input, waiting at most timeout_ms (negative: as long as it takes); NO_BYTE at the
+// end of the input or when nothing came in time.
+int read_byte(int timeout_ms) {
+    if (pending_byte != NO_BYTE) return std::exchange(pending_byte, NO_BYTE);
+    if (timeout_ms >= 0) {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        int ready;
+        do {
+            ready = poll(&input, 1, timeout_ms);
+        } while (ready < 0 && errno == EINTR);
+        if (ready <= 0) return NO_BYTE;
+    }
+    unsigned char byte = 0;
+    ssize_t got;
+    do {
+        got = read(STDIN_FILENO, &byte, 1);
+    } while (got < 0 && errno == EINTR);
+    return got == 1 ? byte : NO_BYTE;
+}
+
+// After an Escape: reads the rest of the escape sequence that a function, cursor or editing key
+// sends (CSI: ESC [ parameters final, the Linux console's ESC [ [ letter; SS3: ESC O final).
+// Returns false when the Escape stood alone; a byte that cannot belong to a sequence is kept for
+// the next read.
+bool read_escape_sequence() {
+    const int introducer = read_byte(SEQUENCE_GAP_MS);
+    if (introducer != '[' && introducer != 'O') {
+        pending_byte = introducer;
+        return false;
+    }
+    int byte = read_byte(SEQUENCE_GAP_MS);
+    if (introducer == '[' && byte == '[') byte = read_byte(SEQUENCE_GAP_MS);
+    while (byte >= 0x20 && byte <= 0x3F) byte = read_byte(SEQUENCE_GAP_MS);  // parameters, intermediates
+    if (byte < 0x40 || byte > 0x7E) pending_byte = byte;                     // cut short
+    return true;
+}
+
 }  // namespace
 
 int console_read_key() {
     enter_raw_mode();
-    unsigned char key = 0;
-    ssize_t got;
-    do {
-        got = read(STDIN_FILENO, &key, 1);
-    } while (got < 0 && errno == EINTR);
+    int key = read_byte(-1);
+    if (key == ESCAPE && read_escape_sequence()) key = 0;  // such keys have no character, as at the BIOS
     const bool terminal = mode_changed != 0;
     restore_terminal();
-    if (got != 1 || (terminal && key == CONTROL_D)) return CONSOLE_END_OF_INPUT;
+    if (key == NO_BYTE || (terminal && key == CONTROL_D)) return CONSOLE_END_OF_INPUT;
     return key;
 }
 

@@ -93,6 +93,44 @@ TEST_F(StartUp, KeysSelectCardPortAndLineAndWrongKeysAreDroppedSilently) {
     }
 }
 
+// Function, cursor and editing keys arrive from a terminal as escape sequences; each is one key
+// that no prompt takes, wherever it comes, even when digits are inside it.
+TEST_F(StartUp, EscapeSequencesAreOneDroppedKeyAtEachPrompt) {
+    const std::string sequences[] = {
+        "\x1b[2~",      // Insert
+        "\x1b[6~",      // Page Down
+        "\x1b[15~",     // F5
+        "\x1b[24~",     // F12
+        "\x1b[A",       // cursor up
+        "\x1b[1;5C",    // Ctrl+cursor right
+        "\x1bOP",       // F1 (xterm)
+        "\x1b[[B",      // F2 (Linux console)
+        "\x1bO2Q",      // Shift+F2 (older xterm)
+        "\x1b\x1b[3~",  // Alt+Delete: a lone Escape, then the sequence
+    };
+    for (const std::string& sequence : sequences) {
+        for (std::size_t prompt = 0; prompt < 3; ++prompt) {
+            std::string keys = "127";
+            keys.insert(prompt, sequence);
+            SCOPED_TRACE(::testing::PrintToString(keys));
+            script_music(fixed_music(0, 0));
+            start_headless_demo();
+            EXPECT_EQ(run(keys), ALL_PROMPTS + END_MESSAGE);
+            const ScriptedPlayerLog& log = scripted_player_log();
+            EXPECT_EQ(log.card, 1);
+            EXPECT_EQ(log.port, 0x220);
+            EXPECT_EQ(log.irq, 15);
+        }
+    }
+    // An Escape that the input ends after, or one cut short, stays a key of its own.
+    script_music(fixed_music(0, 0));
+    EXPECT_NE(run("1\x1b").find("input has ended"), std::string::npos);
+    script_music(fixed_music(0, 0));
+    start_headless_demo();
+    EXPECT_EQ(run("1\x1b[2\n27"), ALL_PROMPTS + END_MESSAGE);  // the line end ends the cut sequence
+    EXPECT_EQ(scripted_player_log().port, 0x220);
+}
+
 // A card from the command line answers all three prompts: nothing is asked, nothing is read.
 TEST_F(StartUp, CardFromTheCommandLineSkipsThePrompts) {
     const std::pair<pc::SoundCardChoice, std::uint16_t> cases[] = {{pc::SoundCardChoice::sound_blaster, 1},
