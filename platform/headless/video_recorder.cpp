@@ -22,6 +22,11 @@ namespace {
 
 constexpr std::uint32_t SEGMENT_FRAMES = 175;  // two and a half seconds a segment
 
+// Segment k's raw frames (".rgb") or its encoded video (".mkv") among the parts.
+std::filesystem::path segment_file(const std::filesystem::path& parts, std::size_t k, const char* extension) {
+    return parts / ("segment-" + std::to_string(k) + extension);
+}
+
 bool ffmpeg_installed() {
     const char* path = std::getenv("PATH");
     std::string folders = path ? path : "/usr/bin:/bin";
@@ -174,7 +179,7 @@ void VideoRecorder::add_sound(const std::uint8_t* bytes, std::size_t size) {
 }
 
 void VideoRecorder::start_segment() {
-    const std::filesystem::path raw = parts_ / ("segment-" + std::to_string(segments_.size()) + ".rgb");
+    const std::filesystem::path raw = segment_file(parts_, segments_.size(), ".rgb");
     segment_ = std::fopen(raw.c_str(), "wb");
     if (!segment_) throw std::runtime_error("cannot record: cannot write " + raw.string());
     segment_frames_ = 0;
@@ -184,8 +189,8 @@ void VideoRecorder::close_segment() {
     std::fclose(segment_);
     segment_ = nullptr;
     const std::size_t index = segments_.size();
-    const std::filesystem::path raw = parts_ / ("segment-" + std::to_string(index) + ".rgb");
-    const std::filesystem::path encoded = parts_ / ("segment-" + std::to_string(index) + ".mkv");
+    const std::filesystem::path raw = segment_file(parts_, index, ".rgb");
+    const std::filesystem::path encoded = segment_file(parts_, index, ".mkv");
     segments_.push_back(encoded);
     // Keep a few encoders busy at once; wait for the oldest when all are.
     const std::size_t running =
@@ -221,7 +226,7 @@ void VideoRecorder::wait_for_encoder(std::size_t index) {
     encoders_[index] = 0;
     const bool ok = succeeded(pid);
     std::error_code ignored;
-    std::filesystem::remove(parts_ / ("segment-" + std::to_string(index) + ".rgb"), ignored);
+    std::filesystem::remove(segment_file(parts_, index, ".rgb"), ignored);
     if (!ok) throw std::runtime_error("cannot record: ffmpeg failed to encode the video");
 }
 
