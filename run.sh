@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh Debian 12 machine, builds, makes the data files and starts the
 # demo (or `./run.sh intro`). Further words go to the program. Without a display (no X11 or
-# Wayland session) the show is recorded to a video file in the current folder instead.
+# Wayland session) a show that would open a window is recorded to a video file in the current
+# folder instead.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 caller=$PWD
@@ -12,14 +13,14 @@ program=demo
 if [ "${1:-}" = intro ] || [ "${1:-}" = demo ]; then program=$1; shift; fi
 
 arguments=("$@")
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [[ " $* " != *" --headless "* ]] &&
-    [[ " $* " != *" --record "* ]]; then
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] &&
+    "$here/scripts/opens_window.sh" "$here/build/bin/$program" "$@"; then
     name=$([ "$program" = demo ] && echo glasswander || echo intro)
     video="$caller/$name.mp4"
     n=1
     while [ -e "$video" ]; do video="$caller/$name-$n.mp4"; n=$((n + 1)); done
     echo "No display found: recording the show to $video instead of opening a window."
-    arguments+=(--record "$video")
+    arguments=(--record "$video" "${arguments[@]}")
 fi
 
 cd "$here/build/bin"

@@ -3,7 +3,7 @@
 # test: once in Release, once under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-"$here/scripts/setup.sh"
+"$here/scripts/setup.sh" --tests
 jobs=$(nproc)
 
 "$here/scripts/build.sh" "$here/build" -DCMAKE_BUILD_TYPE=Release -DWARNINGS_AS_ERRORS=ON

@@ -199,7 +199,7 @@ std::string usage_text(Program program) {
         if (spec->short_name) left += std::string("-") + spec->short_name + ", ";
         left += std::string("--") + spec->name;
         if (spec->argument) left += std::string(" ") + spec->argument;
-        left.resize(std::max(left.size() + 1, HELP_COLUMN), ' ');
+        left.resize(std::max(left.size() + 2, HELP_COLUMN), ' ');
         text += left;
         for (const char* c = spec->help; *c; ++c) {
             text += *c;

@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the data generators and the tests need, through sudo
-# when not root, and only those that are missing.
+# Installs the Debian packages that are missing, through sudo when not root:
+#   scripts/setup.sh           what building and running the programs need
+#   scripts/setup.sh --tests   that, and what the tests and benchmarks need as well
 set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
     libsdl2-dev libxmp-dev libfreetype-dev libpng-dev zlib1g-dev libimagequant-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
     fonts-freefont-ttf fonts-urw-base35 fonts-dejavu-core console-setup-linux
-    xvfb xauth xdotool sox ffmpeg
+    ffmpeg
 )
+test_packages=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth xdotool sox
+)
+case "${1:-}" in
+    "") ;;
+    --tests) packages+=("${test_packages[@]}") ;;
+    *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
