@@ -306,7 +306,7 @@ Pattern anthem_entrance() {
     Pattern p;
     line(p, DRUMS, 0, SNARE, ENTRANCE_ROLL);
     chords(p, HARMONY, 0, "B");
-    line(p, LOW, 0, ARP, ENTRANCE_RUN);  // on the side of the pad, across from the roll
+    line(p, LOW, 0, ARP, ENTRANCE_RUN);  // across from the roll
 
     drums(p, DRUMS, ENTRANCE_ROWS, grid({"x.h. s.h. k.hk s.h.", THEME_OPEN}));
     bass_line(p, LOW, ENTRANCE_ROWS, BASS, "Em D", DRIVE);

@@ -10,12 +10,14 @@
 
 #include "tools/music/score.h"
 
-// Channel roles both pieces keep: drums (or a sound effect), bass, harmony (pad, strings, broken
-// chords), melody.
+// Channel roles both pieces keep: drums (or a sound effect), bass, melody, harmony (pad, strings,
+// broken chords). A four-channel module plays channels 0 and 3 on the left and 1 and 2 on the
+// right: the drums and the harmony on one side, the bass and the melody on the other, so that each
+// side has a share of the low end, of the highs, of rhythm and of tune.
 inline constexpr int DRUMS = 0;
 inline constexpr int LOW = 1;
-inline constexpr int HARMONY = 2;
-inline constexpr int TOP = 3;
+inline constexpr int TOP = 2;
+inline constexpr int HARMONY = 3;
 
 // Bass rhythms both pieces use (as in `bass_line`): a driving eighth figure, one note a bar.
 inline constexpr std::string_view DRIVE = "r.rr ..r. o.rr ..f.";
