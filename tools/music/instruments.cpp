@@ -177,15 +177,19 @@ SampleData sustained(const std::string& name, double attack, int loop_length, st
                        static_cast<std::uint32_t>(loop_length));
 }
 
+// A saw bass with a filter envelope and a slow sweep: the pluck opens bright and closes by the
+// loop start; in the loop the brightness rises and falls once and a second voice one cycle apart
+// turns slowly against the first, so the held note keeps moving.
 SampleData bass() {
-    return sustained("bass", 0.16, 4096, 42, [](const LoopTone& tone, double t, long n) {
+    return sustained("bass", 0.16, 4096, 30, [](const LoopTone& tone, double t, long n) {
         const int c = tone.cycles_for(C2_HZ);
-        // Bright pluck settling into a round tone by the loop start.
         const double settle = std::exp(-t / 0.035);
-        const double brightness = 0.80 + 0.14 * settle;
+        const double sweep = std::sin(TAU * static_cast<double>(n % tone.loop_length) / tone.loop_length);
+        const double brightness = 0.9 + 0.07 * settle + 0.05 * sweep;
         const double saw = additive_wave(tone, c, n, 48, false, brightness);
-        const double sub = 0.7 * tone.partial(c, n);
-        return (saw + sub) * (0.85 + 0.15 * settle) * ramp_up(t, 0.002);
+        const double chorus = 0.3 * additive_wave(tone, c + 1, n, 48, false, brightness - 0.04, 0.27);
+        const double sub = 0.35 * tone.partial(c, n);
+        return (saw + chorus + sub) * (0.85 + 0.15 * settle) * ramp_up(t, 0.002);
     });
 }
 
@@ -206,7 +210,7 @@ SampleData chord_pad(const std::string& name, std::initializer_list<double> step
             const int c = tone.cycles_for(semitones(C4_HZ, step));
             const double level = step < 0.0 ? 0.8 : 0.55;
             for (int spread : {-1, 2}) {
-                sum += level * additive_wave(tone, c + spread, n, 10, false, 0.62, 0.137 * ++voice);
+                sum += level * additive_wave(tone, c + spread, n, 14, false, 0.8, 0.137 * ++voice);
             }
         }
         return sum * ramp_up(t, 0.42);
@@ -223,15 +227,24 @@ SampleData strings() {
     });
 }
 
+// A bright lead: harmonics falling gently, with a resonant peak (a filter rendered into the
+// sample) that sweeps down from the twelfth harmonic to the seventh in the attack; a second
+// voice one cycle apart per loop adds a light detune without swelling the level.
+double lead_harmonic(int h, double resonance) {
+    const double d = (h - resonance) / 2.2;
+    return (1.0 + 1.5 * std::exp(-d * d)) / std::sqrt(static_cast<double>(h));
+}
+
 SampleData lead() {
-    return sustained("lead", 0.2, 8192, 44, [](const LoopTone& tone, double t, long n) {
+    return sustained("lead", 0.2, 8192, 56, [](const LoopTone& tone, double t, long n) {
         const int c = tone.cycles_for(C4_HZ);
-        // A hollow square with a little saw on top, two voices a few cents apart.
-        const double square =
-            additive_wave(tone, c, n, 15, true, 0.93) + additive_wave(tone, c + 1, n, 15, true, 0.93, 0.31);
-        const double edge = 0.35 * additive_wave(tone, c, n, 15, false, 0.85, 0.1);
-        const double bloom = 1.0 + 0.25 * std::exp(-t / 0.03);
-        return (square + edge) * bloom * ramp_up(t, 0.004) / 1.25;
+        const double resonance = 7.0 + 5.0 * std::exp(-t / 0.05);
+        double sum = 0.0;
+        for (int h = 1; 2 * h * (c + 1) < tone.loop_length; ++h) {
+            const double weight = lead_harmonic(h, resonance);
+            sum += weight * (tone.partial(h * c, n, 0.11 * h) + 0.45 * tone.partial(h * (c + 1), n, 0.37 * h));
+        }
+        return sum * ramp_up(t, 0.004);
     });
 }
 
@@ -317,9 +330,9 @@ std::array<SampleData, SAMPLE_SLOTS> make_instruments() {
     bank[TOM - 1] = tom();
     bank[BASS - 1] = bass();
     bank[SUB_BASS - 1] = sub_bass();
-    bank[PAD_MINOR - 1] = chord_pad("pad minor", {-12.0, -5.0, 0.0, 3.0, 7.0, 12.0}, 36);
-    bank[PAD_MAJOR - 1] = chord_pad("pad major", {-12.0, -5.0, 0.0, 4.0, 7.0, 12.0}, 36);
-    bank[PAD_SUS - 1] = chord_pad("pad open", {-12.0, -5.0, 0.0, 2.0, 7.0, 14.0}, 36);
+    bank[PAD_MINOR - 1] = chord_pad("pad minor", {-12.0, -5.0, 0.0, 3.0, 7.0, 12.0}, 46);
+    bank[PAD_MAJOR - 1] = chord_pad("pad major", {-12.0, -5.0, 0.0, 4.0, 7.0, 12.0}, 46);
+    bank[PAD_SUS - 1] = chord_pad("pad open", {-12.0, -5.0, 0.0, 2.0, 7.0, 14.0}, 46);
     bank[STRINGS - 1] = strings();
     bank[LEAD - 1] = lead();
     bank[BELL - 1] = bell();

@@ -258,8 +258,8 @@ Pattern rotozoom(bool strings, const std::string& tune) {
 Pattern fade_to_black() {
     Pattern p;
     drums(p, DRUMS, 0, grid({"k.h. s.h. k.h. s.h.", "k... .... .... ....", "................", "r..............."}));
-    bass_line(p, LOW, 0, SUB_BASS, PROGRESSION_ROTO, WHOLE);
-    chords(p, HARMONY, 0, held({"C", "D", "Bm", "Em"}, BAR));
+    bass_line(p, LOW, 0, SUB_BASS, PROGRESSION_ROTO, WHOLE, 0x20);
+    chords(p, HARMONY, 0, held({"C:28", "D:28", "Bm:28", "Em:20"}, BAR));
     line(p, TOP, 0, BELL,
          bars({"E-3 . . . . . . . D-3 . . . C-3 . . .", "A-2 . . . . . . . F#2 . . . . . . .",
                "F#2 . . . . . . . D-2 . . . . . . .", "B-1 . . . . . . . . . . . . . . ."}));

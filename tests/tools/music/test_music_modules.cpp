@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -278,6 +279,106 @@ TEST(IxEntrance, ChangesRowEveryFrameThenGivesTheGreetingsAllTheirLines) {
         EXPECT_NEAR(to_row_40, 8 * FRAMES_PER_ROW, 1.0) << "card " << card;
         EXPECT_GE(steps, 35) << "card " << card;
     }
+}
+
+// A second-order filter of the audio cookbook kind, for measuring the energy in a band.
+class Biquad {
+public:
+    static Biquad low_pass(double cutoff, double q, double rate) { return Biquad(cutoff, q, rate, true); }
+    static Biquad high_pass(double cutoff, double q, double rate) { return Biquad(cutoff, q, rate, false); }
+    double step(double x) {
+        const double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
+        x2_ = x1_;
+        x1_ = x;
+        y2_ = y1_;
+        y1_ = y;
+        return y;
+    }
+
+private:
+    Biquad(double cutoff, double q, double rate, bool low) {
+        const double w = 2.0 * std::numbers::pi * cutoff / rate;
+        const double alpha = std::sin(w) / (2.0 * q);
+        const double a0 = 1.0 + alpha;
+        const double c = std::cos(w);
+        b1_ = (low ? 1.0 - c : -(1.0 + c)) / a0;
+        b0_ = b2_ = (low ? 1.0 - c : 1.0 + c) / 2.0 / a0;
+        a1_ = -2.0 * c / a0;
+        a2_ = (1.0 - alpha) / a0;
+    }
+    double b0_, b1_, b2_, a1_, a2_;
+    double x1_ = 0.0, x2_ = 0.0, y1_ = 0.0, y2_ = 0.0;
+};
+
+// The energy of a signal in a band, through a fourth-order Butterworth filter at each edge (flat
+// inside the band; a bound of 0 leaves that side open).
+double band_energy(const std::vector<double>& signal, double low, double high, double rate) {
+    constexpr double BUTTERWORTH_Q[] = {0.5412, 1.3066};
+    std::vector<Biquad> chain;
+    for (double q : BUTTERWORTH_Q) {
+        if (low > 0.0) chain.push_back(Biquad::high_pass(low, q, rate));
+        if (high > 0.0) chain.push_back(Biquad::low_pass(high, q, rate));
+    }
+    double energy = 0.0;
+    for (double v : signal) {
+        for (Biquad& filter : chain) v = filter.step(v);
+        energy += v * v;
+    }
+    return energy;
+}
+
+double decibels(double energy_ratio) { return 10.0 * std::log10(energy_ratio); }
+
+// The whole song as the Gravis UltraSound plays it: the two sides apart.
+struct StereoRecording {
+    std::vector<double> left, right;
+};
+
+StereoRecording record_on_gravis(const ModuleCase& m) {
+    Listener listener(m.name, CARD_GRAVIS_ULTRASOUND, false);
+    StereoRecording recording;
+    std::vector<int> sound;
+    int top = 0;
+    for (long frame = 0; frame < 20000; ++frame) {
+        sound.clear();
+        const MusicPosition at = listener.frame(&sound);
+        top = std::max<int>(top, at.order);
+        if (top == m.orders - 1 && at.order == 0 && at.row == 0) break;
+        for (std::size_t i = 0; i + 1 < sound.size(); i += 2) {
+            recording.left.push_back(sound[i]);
+            recording.right.push_back(sound[i + 1]);
+        }
+    }
+    return recording;
+}
+
+// Each side carries a share of the low end and of the highs: neither is more than 6 dB louder.
+TEST_P(ModuleTest, BothSidesShareTheBassAndTheHighs) {
+    const ModuleCase& m = GetParam();
+    const StereoRecording recording = record_on_gravis(m);
+    ASSERT_FALSE(recording.left.empty());
+    const struct {
+        const char* name;
+        double low, high;
+    } BANDS[] = {{"below 150 Hz", 0.0, 150.0}, {"2 to 8 kHz", 2000.0, 8000.0}};
+    for (const auto& band : BANDS) {
+        const double left = band_energy(recording.left, band.low, band.high, 44100.0);
+        const double right = band_energy(recording.right, band.low, band.high, 44100.0);
+        EXPECT_LT(std::abs(decibels(left / right)), 6.0) << band.name << ": left " << left << ", right " << right;
+    }
+}
+
+// The range where a lead and a snare carry is not starved: at least 4% of the energy of both
+// sides lies between 1 and 3 kHz.
+TEST_P(ModuleTest, GivesTheUpperMiddleItsShare) {
+    const StereoRecording recording = record_on_gravis(GetParam());
+    ASSERT_FALSE(recording.left.empty());
+    double band = 0.0, total = 0.0;
+    for (const auto* side : {&recording.left, &recording.right}) {
+        band += band_energy(*side, 1000.0, 3000.0, 44100.0);
+        total += band_energy(*side, 0.0, 0.0, 44100.0);
+    }
+    EXPECT_GT(band / total, 0.04);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, ModuleTest, testing::ValuesIn(MODULES),
