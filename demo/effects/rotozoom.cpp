@@ -15,8 +15,6 @@ namespace {
 
 constexpr std::uint8_t FADE_ORDER = 14;
 constexpr std::uint8_t END_ORDER = 15;
-constexpr std::size_t WINDOW_LEFT = 32;  // the window sits centred on the Screen
-constexpr std::size_t WINDOW_TOP = 36;
 constexpr std::uint8_t ZOOM_STEPS = 64;
 constexpr unsigned TEXEL_MASK = ROTO_TEXTURE_SIDE - 1;
 
@@ -43,7 +41,7 @@ std::size_t texel(std::int32_t coordinate) { return static_cast<std::size_t>(((c
 void show_window() {
     const Frame destination = screen();
     for (std::size_t r = 0; r < ROTO_WINDOW_HEIGHT; ++r)
-        std::memcpy(destination.data() + FRAME_WIDTH * (WINDOW_TOP + r) + WINDOW_LEFT,
+        std::memcpy(destination.data() + FRAME_WIDTH * (ROTO_WINDOW_TOP + r) + ROTO_WINDOW_LEFT,
                     back_buffer.data() + FRAME_WIDTH * r, ROTO_WINDOW_WIDTH);
 }
 

@@ -1,6 +1,7 @@
 // Rotozoom window: a tiled glow texture turning and zooming inside the silhouette's window.
 #pragma once
 
+#include "demo/data/rotozoom_window.h"
 #include "demo/video/frame.h"
 
 #include <array>
@@ -14,9 +15,6 @@ extern const std::array<std::uint8_t, 256> ROTO_ANGLE;
 extern const std::array<std::uint8_t, 64> ROTO_ZOOM;
 // Added to both step components from one window row to the next.
 inline constexpr std::int32_t ROTO_SKEW = 100;
-
-inline constexpr int ROTO_WINDOW_WIDTH = 256;
-inline constexpr int ROTO_WINDOW_HEIGHT = 128;
 
 void rotozoom_scene();
 

@@ -11,69 +11,37 @@
 #include <span>
 #include <type_traits>
 
-inline constexpr int GLYPH_WIDTH = 20;
-inline constexpr int GLYPH_HEIGHT = 18;
+inline constexpr int GLYPH_WIDTH = BLOCK_FONT_CELL_WIDTH;
+inline constexpr int GLYPH_HEIGHT = BLOCK_FONT_CELL_HEIGHT;
 inline constexpr std::size_t LINE_CHARS = 16;   // one line fills the 320-pixel width
 inline constexpr int TEXT_BLOCK_PITCH = 17;     // rows from one line of a block to the next
 inline constexpr std::size_t GLYPH_COUNT = 91;  // character codes 0..90
 
 // Offset y * 320 + x of a cell's top-left pixel in the bitmap.
-constexpr std::uint16_t font_cell(int x, int y) { return static_cast<std::uint16_t>(y * 320 + x); }
+constexpr std::uint16_t font_cell(int x, int y) {
+    return static_cast<std::uint16_t>(y * static_cast<int>(BLOCK_FONT_BITMAP_WIDTH) + x);
+}
 
 struct BlockFont {
     const std::array<std::uint8_t, BLOCK_FONT_BITMAP_SIZE>& bitmap;
     std::array<std::uint16_t, GLYPH_COUNT> glyphs;  // cell offset of each character code
 };
 
-// Codes without a glyph of their own use the block in the bitmap's top-left corner. The digits
-// and the parentheses point at blocks that hold no glyph of theirs; no text uses them.
+// Codes without a cell of their own use the block in the bitmap's top-left corner.
 inline constexpr std::array<std::uint16_t, GLYPH_COUNT> GLYPH_TABLE = [] {
     std::array<std::uint16_t, GLYPH_COUNT> table{};
-    auto glyph = [&table](char code, int x, int y) { table[static_cast<std::size_t>(code)] = font_cell(x, y); };
-    glyph(' ', 186, 69);
-    glyph('(', 272, 19);
-    glyph(')', 288, 19);
-    glyph('.', 201, 70);
-    glyph('0', 256, 36);
-    for (int digit = 1; digit <= 9; ++digit) glyph(static_cast<char>('0' + digit), 112 + 16 * (digit - 1), 36);
-    glyph(':', 234, 71);
-    glyph('A', 3, 6);
-    glyph('B', 35, 6);
-    glyph('C', 68, 6);
-    glyph('D', 100, 6);
-    glyph('E', 134, 6);
-    glyph('F', 167, 6);
-    glyph('G', 197, 6);
-    glyph('H', 231, 6);
-    glyph('I', 265, 6);
-    glyph('J', 296, 6);
-    glyph('K', 5, 37);
-    glyph('L', 39, 37);
-    glyph('M', 70, 37);
-    glyph('N', 103, 37);
-    glyph('O', 134, 37);
-    glyph('P', 168, 37);
-    glyph('Q', 200, 39);  // two rows lower than its neighbours, to take in the tail
-    glyph('R', 233, 37);
-    glyph('S', 266, 37);
-    glyph('T', 297, 37);
-    glyph('U', 5, 70);
-    glyph('V', 37, 70);
-    glyph('W', 70, 70);
-    glyph('X', 104, 70);
-    glyph('Y', 135, 70);
-    glyph('Z', 169, 70);
+    for (const BlockFontCell& cell : BLOCK_FONT_CELLS)
+        table[static_cast<std::size_t>(cell.character)] = font_cell(cell.x, cell.y);
     return table;
 }();
 
 extern const BlockFont BLOCK_FONT;
 
-// The font's 17 greys (R = G = B, 6-bit), for DAC entries 0..16; entry 9 is black like entry 0.
-inline constexpr std::array<std::uint8_t, 17 * 3> FONT_PALETTE = [] {
-    constexpr std::array<std::uint8_t, 17> levels = {0, 6, 10, 12, 14, 18, 20, 22, 26, 0, 28, 30, 36, 42, 53, 61, 63};
-    std::array<std::uint8_t, 17 * 3> palette{};
-    for (std::size_t entry = 0; entry < levels.size(); ++entry)
-        palette[3 * entry] = palette[3 * entry + 1] = palette[3 * entry + 2] = levels[entry];
+// The font's 17 greys (R = G = B, 6-bit), for DAC entries 0..16.
+inline constexpr std::array<std::uint8_t, BLOCK_FONT_GREYS.size()* 3> FONT_PALETTE = [] {
+    std::array<std::uint8_t, BLOCK_FONT_GREYS.size() * 3> palette{};
+    for (std::size_t entry = 0; entry < BLOCK_FONT_GREYS.size(); ++entry)
+        palette[3 * entry] = palette[3 * entry + 1] = palette[3 * entry + 2] = BLOCK_FONT_GREYS[entry];
     return palette;
 }();
 

@@ -17,7 +17,7 @@ constexpr const char* ARCHIVE_FILE = "vorn";
 void read_record(std::uint8_t k, std::uint8_t* destination, std::size_t size) {
     const int file = ::open(ARCHIVE_FILE, O_RDONLY);
     if (file < 0) quit_demo();
-    const std::uint32_t position = ARCHIVE_HEADER_SIZE + PICTURE_RECORD_SIZE * k;
+    const std::uint32_t position = static_cast<std::uint32_t>(archive_record_offset(k));
     ssize_t delivered = -1;
     if (::lseek(file, static_cast<off_t>(position), SEEK_SET) != -1) {
         do delivered = ::read(file, destination, size);

@@ -1,11 +1,9 @@
 // Reads the records of the picture archive `vorn` into the PictureBuffer.
 #pragma once
 
-#include <cstdint>
+#include "demo/data/picture_archive_layout.h"
 
-// `vorn`: a header that is never read, five pictures (Palette, then image) and a mask image.
-inline constexpr std::uint32_t ARCHIVE_HEADER_SIZE = 17;
-inline constexpr std::uint32_t PICTURE_RECORD_SIZE = 64768;
+#include <cstdint>
 
 // Reads record k whole into the PictureBuffer: its Palette half, then its image half.
 void load_picture(std::uint8_t k);

@@ -6,6 +6,7 @@
 // OUTPUT.cpp defines BLOCK_FONT_BITMAP (demo/data/block_font_bitmap.h). --preview also writes
 // the bitmap and a few lines of text set with it, magnified, for looking at.
 #include <png.h>
+#include "demo/data/block_font_bitmap.h"
 #include "tools/freetype_face/freetype_face.h"
 
 #include <algorithm>
@@ -21,29 +22,22 @@
 
 namespace {
 
-constexpr int BITMAP_WIDTH = 320;
-constexpr int BITMAP_HEIGHT = 100;
-constexpr int CELL_WIDTH = 20;
-constexpr int CELL_HEIGHT = 18;
+constexpr int BITMAP_WIDTH = static_cast<int>(BLOCK_FONT_BITMAP_WIDTH);
+constexpr int BITMAP_HEIGHT = static_cast<int>(BLOCK_FONT_BITMAP_HEIGHT);
+constexpr int CELL_WIDTH = BLOCK_FONT_CELL_WIDTH;
+constexpr int CELL_HEIGHT = BLOCK_FONT_CELL_HEIGHT;
 constexpr int CAP_HEIGHT = 16;  // capitals fill cell rows 2..17
-
-// Grey brightness (6-bit) of font palette entries 0..15; entry 9 is black like entry 0, so the
-// edges never use it.
-constexpr std::array<int, 16> LEVEL_BRIGHTNESS = {0, 6, 10, 12, 14, 18, 20, 22, 26, 0, 28, 30, 36, 42, 53, 61};
-constexpr int WHITE_LEVEL = 15;
 // Coverage is lifted by this exponent before it is matched to a grey, so that thin edges do
 // not look starved on a display with the usual gamma.
 constexpr double EDGE_GAMMA = 1.25;
 
-// Where each glyph goes. The cell is the block the program copies; ink stays inside the columns
+// How each glyph sits in its cell (the block the program copies): ink stays inside the columns
 // first_column..last_column of the cell, because some cells overlap their neighbours (the space
 // cell must stay blank), and below top_row. Every glyph stands on the cell's bottom row (the
 // baseline lies under row 17); one that reaches below the baseline is lifted, one that is too
 // tall is made a little smaller.
 struct Placement {
     char character;
-    int cell_x;
-    int cell_y;
     int first_column = 1;  // letters keep a blank column on either side, so that
     int last_column = 18;  // neighbours in a line never touch
     int top_row = 1;
@@ -52,44 +46,55 @@ struct Placement {
 };
 
 const std::vector<Placement> PLACEMENTS = {
-    {'A', 3, 6},
-    {'B', 35, 6},
-    {.character = 'C', .cell_x = 68, .cell_y = 6, .round_top = true},
-    {'D', 100, 6},
-    {'E', 134, 6},
-    {'F', 167, 6},
-    {.character = 'G', .cell_x = 197, .cell_y = 6, .round_top = true},
-    {'H', 231, 6},
-    {'I', 265, 6},
-    {'J', 296, 6},
-    {'K', 5, 37},
-    {'L', 39, 37},
-    {'M', 70, 37},
-    {'N', 103, 37},
-    {.character = 'O', .cell_x = 134, .cell_y = 37, .round_top = true},
-    {'P', 168, 37},
+    {'A'},
+    {'B'},
+    {.character = 'C', .round_top = true},
+    {'D'},
+    {'E'},
+    {'F'},
+    {.character = 'G', .round_top = true},
+    {'H'},
+    {'I'},
+    {'J'},
+    {'K'},
+    {'L'},
+    {'M'},
+    {'N'},
+    {.character = 'O', .round_top = true},
+    {'P'},
     // The Q cell sits two rows lower than its neighbours: the bowl reaches the cell's top row
     // and the tail its bottom row, so the whole letter is a little smaller than the others.
-    {.character = 'Q', .cell_x = 200, .cell_y = 39, .top_row = 0},
-    {'R', 233, 37},
-    {.character = 'S', .cell_x = 266, .cell_y = 37, .round_top = true},
-    {'T', 297, 37},
-    {'U', 5, 70},
-    {'V', 37, 70},
-    {'W', 70, 70},
-    {'X', 104, 70},
-    {'Y', 135, 70},
+    {.character = 'Q', .top_row = 0},
+    {'R'},
+    {.character = 'S', .round_top = true},
+    {'T'},
+    {'U'},
+    {'V'},
+    {'W'},
+    {'X'},
+    {'Y'},
     // Columns 17..19 of the Z cell lie in the blank space cell.
-    {.character = 'Z', .cell_x = 169, .cell_y = 70, .last_column = 16},
+    {.character = 'Z', .last_column = 16},
     // Columns 0..4 of the full stop's cell lie in the space cell. The full stop is only ever
     // written as an ellipsis on a line of its own; at the baseline, a line pitch of 17 rows would
     // set it on the capitals of the line below, so it stands at the middle of its line.
-    {.character = '.', .cell_x = 201, .cell_y = 70, .first_column = 5, .last_column = 19, .raise = 7},
-    {.character = ':', .cell_x = 234, .cell_y = 71, .first_column = 5, .last_column = 14},
-    // Drawn to complete the set; the program has no table entry for them.
-    {.character = '!', .cell_x = 262, .cell_y = 70, .first_column = 5, .last_column = 14},
-    {'?', 288, 70},
+    {.character = '.', .first_column = 5, .last_column = 19, .raise = 7},
+    {.character = ':', .first_column = 5, .last_column = 14},
+    {.character = '!', .first_column = 5, .last_column = 14},
+    {'?'},
 };
+
+// Drawn to complete the set, in cells the program has no table entry for.
+constexpr std::array<BlockFontCell, 2> EXTRA_CELLS = {{{'!', 262, 70}, {'?', 288, 70}}};
+
+// The cell of a character: the program's, or one of the extra cells.
+BlockFontCell cell_of(char character) {
+    for (const BlockFontCell& cell : BLOCK_FONT_CELLS)
+        if (cell.character == character) return cell;
+    for (const BlockFontCell& cell : EXTRA_CELLS)
+        if (cell.character == character) return cell;
+    throw std::runtime_error(std::string("no cell for ") + character);
+}
 
 // The closing lines and a pangram, for the preview.
 const std::vector<std::string_view> PREVIEW_TEXT = {
@@ -104,11 +109,11 @@ using Bitmap = std::array<std::uint8_t, BITMAP_WIDTH * BITMAP_HEIGHT>;
 std::array<std::uint8_t, 256> coverage_levels() {
     std::array<std::uint8_t, 256> levels{};
     for (int coverage = 0; coverage < 256; ++coverage) {
-        double target = LEVEL_BRIGHTNESS[WHITE_LEVEL] * std::pow(coverage / 255.0, 1.0 / EDGE_GAMMA);
+        double target = BLOCK_FONT_GREYS[BLOCK_FONT_BRIGHTEST_INK] * std::pow(coverage / 255.0, 1.0 / EDGE_GAMMA);
         int best = 0;
-        for (int level = 1; level <= WHITE_LEVEL; ++level) {
-            if (level == 9) continue;
-            if (std::abs(LEVEL_BRIGHTNESS[level] - target) < std::abs(LEVEL_BRIGHTNESS[best] - target)) best = level;
+        for (int level = 1; level <= BLOCK_FONT_BRIGHTEST_INK; ++level) {
+            if (BLOCK_FONT_GREYS[level] == 0) continue;  // a black level inside the ramp
+            if (std::abs(BLOCK_FONT_GREYS[level] - target) < std::abs(BLOCK_FONT_GREYS[best] - target)) best = level;
         }
         levels[coverage] = static_cast<std::uint8_t>(best);
     }
@@ -191,6 +196,7 @@ std::pair<int, int> ink_columns(const Coverage& glyph) {
 }
 
 void place(FontFace& face, const Placement& placement, const std::array<std::uint8_t, 256>& levels, Bitmap& out) {
+    const BlockFontCell cell = cell_of(placement.character);
     const int room = placement.last_column - placement.first_column + 1;
     const int height_room = CELL_HEIGHT - placement.top_row;
     double cap_rows = placement.round_top ? CAP_HEIGHT + 1 : CAP_HEIGHT;
@@ -240,9 +246,17 @@ void place(FontFace& face, const Placement& placement, const std::array<std::uin
             if (cell_row < placement.top_row || cell_row >= CELL_HEIGHT || cell_column < placement.first_column ||
                 cell_column > placement.last_column)
                 throw std::runtime_error(std::string("glyph leaves its room: ") + placement.character);
-            out[static_cast<std::size_t>((placement.cell_y + cell_row) * BITMAP_WIDTH + placement.cell_x +
-                                         cell_column)] = level;
+            out[static_cast<std::size_t>((cell.y + cell_row) * BITMAP_WIDTH + cell.x + cell_column)] = level;
         }
+}
+
+// The space copies its cell like any character, so ink that strayed into it would show.
+void check_space_is_blank(const Bitmap& bitmap) {
+    const BlockFontCell space = cell_of(' ');
+    for (int r = 0; r < CELL_HEIGHT; ++r)
+        for (int x = 0; x < CELL_WIDTH; ++x)
+            if (bitmap[static_cast<std::size_t>((space.y + r) * BITMAP_WIDTH + space.x + x)] != 0)
+                throw std::runtime_error("ink in the space cell");
 }
 
 void write_source(const Bitmap& bitmap, const char* path) {
@@ -275,11 +289,12 @@ void write_preview(const Bitmap& bitmap, const char* path) {
             auto found = std::find_if(PLACEMENTS.begin(), PLACEMENTS.end(),
                                       [&](const Placement& p) { return p.character == PREVIEW_TEXT[line][c]; });
             if (found == PLACEMENTS.end()) continue;
+            const BlockFontCell cell = cell_of(found->character);
             for (int r = 0; r < CELL_HEIGHT; ++r)
                 for (int x = 0; x < CELL_WIDTH; ++x) {
                     int y = BITMAP_HEIGHT + 8 + static_cast<int>(line) * (CELL_HEIGHT - 1) + r;
                     levels[static_cast<std::size_t>(y * width + c * CELL_WIDTH + x)] =
-                        bitmap[static_cast<std::size_t>((found->cell_y + r) * BITMAP_WIDTH + found->cell_x + x)];
+                        bitmap[static_cast<std::size_t>((cell.y + r) * BITMAP_WIDTH + cell.x + x)];
                 }
         }
     FILE* file = std::fopen(path, "wb");
@@ -297,7 +312,7 @@ void write_preview(const Bitmap& bitmap, const char* path) {
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width * SCALE));
     for (int y = 0; y < height * SCALE; ++y) {
         for (int x = 0; x < width * SCALE; ++x) {
-            int c = LEVEL_BRIGHTNESS[levels[static_cast<std::size_t>((y / SCALE) * width + x / SCALE)]];
+            int c = BLOCK_FONT_GREYS[levels[static_cast<std::size_t>((y / SCALE) * width + x / SCALE)]];
             row[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>((c << 2) | (c >> 4));
         }
         png_write_row(png, row.data());
@@ -327,6 +342,7 @@ int main(int argc, char** argv) {
         const auto levels = coverage_levels();
         Bitmap bitmap{};
         for (const Placement& placement : PLACEMENTS) place(face, placement, levels, bitmap);
+        check_space_is_blank(bitmap);
         write_source(bitmap, paths[1]);
         if (preview) write_preview(bitmap, preview);
     } catch (const std::exception& error) {

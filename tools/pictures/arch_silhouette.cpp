@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "demo/data/rotozoom_window.h"
 #include "noise.h"
 #include "pictures.h"
 #include "vector.h"
@@ -42,9 +43,10 @@ bool quatrefoil(double x, double y, double cx, double cy, double lobe) {
 
 bool opening(int px, int py) {
     const double x = px + 0.5, y = py + 0.5;
-    if (px >= WINDOW_LEFT && px <= WINDOW_RIGHT && py >= WINDOW_TOP && py <= WINDOW_BOTTOM) return true;
+    if (px >= ROTO_WINDOW_LEFT && px <= ROTO_WINDOW_RIGHT && py >= ROTO_WINDOW_TOP && py <= ROTO_WINDOW_BOTTOM)
+        return true;
     // Top band: an arcade of nine lancets, with small roundels in the spandrels between them.
-    if (py < WINDOW_TOP) {
+    if (py < ROTO_WINDOW_TOP) {
         for (int i = 0; i < 9; ++i) {
             const double cx = 16 + 36 * i;
             if (cusped_lancet(x, y, cx, 14, 19, 30)) return true;
@@ -53,7 +55,7 @@ bool opening(int px, int py) {
         return false;
     }
     // Bottom band: a frieze of quatrefoils, with a diamond between each pair.
-    if (py > WINDOW_BOTTOM) {
+    if (py > ROTO_WINDOW_BOTTOM) {
         for (int i = 0; i < 8; ++i) {
             const double cx = 20 + 40 * i;
             if (py >= 170 && py <= 194 && quatrefoil(x, y, cx, 182, 5.2)) return true;

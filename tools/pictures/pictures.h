@@ -10,6 +10,3 @@ archive::Picture towers_picture(int samples);    // record 2: glass towers on a 
 archive::Picture marbles_picture(int samples);   // record 3: a board of marbles in fine detail
 archive::Picture arch_silhouette();              // record 4: the window frame around the rotozoom
 archive::Image shard_mask();                     // record 5: the order of the dissolves
-
-// The opening of record 4 where the rotozoom shows: columns and rows, both ends included.
-inline constexpr int WINDOW_LEFT = 32, WINDOW_RIGHT = 287, WINDOW_TOP = 36, WINDOW_BOTTOM = 163;

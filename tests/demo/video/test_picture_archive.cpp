@@ -24,7 +24,7 @@ constexpr std::uint8_t PREVIOUS = 0xEE;  // what the buffer holds before a read
 // A byte that differs from its neighbours and from the same place in other records.
 std::uint8_t archive_byte(std::size_t offset) { return static_cast<std::uint8_t>(offset * 131 + (offset >> 9)); }
 
-std::size_t record_start(int k) { return ARCHIVE_HEADER_SIZE + PICTURE_RECORD_SIZE * static_cast<std::size_t>(k); }
+std::size_t record_start(int k) { return archive_record_offset(static_cast<std::size_t>(k)); }
 
 // Lowest free file descriptor: it moves up if a call leaves a file open.
 int next_descriptor() {
