@@ -4,20 +4,46 @@
 #include "platform/png_file.h"
 #include "platform/scaled_picture.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
 namespace pc {
 
-std::string unused_file_name(const std::string& file) {
+namespace {
+
+// Whether anything has this name, a link that leads nowhere included.
+bool name_taken(const std::filesystem::path& path) {
     std::error_code error;
-    if (!std::filesystem::exists(file, error)) return file;
+    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+}
+
+}  // namespace
+
+std::string unused_file_name(const std::string& file) {
+    if (!name_taken(file)) return file;
     const std::filesystem::path path(file);
     for (int number = 1;; ++number) {
         std::filesystem::path candidate = path;
         candidate.replace_filename(path.stem().string() + "-" + std::to_string(number) + path.extension().string());
-        if (!std::filesystem::exists(candidate, error)) return candidate.string();
+        if (!name_taken(candidate)) return candidate.string();
     }
+}
+
+std::string shot_file_problem(const std::string& file) {
+    const std::filesystem::path path(file);
+    if (file.empty() || !path.has_filename()) return "that is no file name";
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::directory) return "that is a folder";
+    if (std::filesystem::exists(status) && status.type() != std::filesystem::file_type::regular)
+        return "that is not a regular file";
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    if (!std::filesystem::is_directory(folder, error)) return "the folder " + folder.string() + " does not exist";
+    if (access(folder.c_str(), W_OK | X_OK) != 0) return "the folder " + folder.string() + " may not be written";
+    return {};
 }
 
 void write_frame_shot(std::span<const std::uint32_t> pixels, DisplaySize size, int scale, const std::string& file) {
@@ -31,7 +57,12 @@ void write_frame_shot(std::span<const std::uint32_t> pixels, DisplaySize size, i
     } else {
         written = write_png(name, size.width, size.height, pixels);
     }
-    if (!written) std::fprintf(stderr, "cannot write the screenshot %s\n", name.c_str());
+    if (!written)
+        std::fprintf(stderr, "cannot write the screenshot %s\n", name.c_str());
+    else if (name != file)
+        std::fprintf(stderr, "screenshot written to %s (%s already exists)\n", name.c_str(), file.c_str());
+    else
+        std::fprintf(stderr, "screenshot written to %s\n", name.c_str());
 }
 
 void write_state_shot(const VgaState& state, int scale, const std::string& file) {

@@ -11,11 +11,18 @@
 
 namespace pc {
 
-// `file` when no such file exists yet, else the first free FILE-1, FILE-2, ... before the extension.
+// `file` when nothing has that name yet, else the first free FILE-1, FILE-2, ... before the
+// extension.
 std::string unused_file_name(const std::string& file);
 
+// Why a shot cannot go to `file`, or empty when it can: the name must be a file name (not a
+// folder, a device or a FIFO) in a folder that exists and may be written. An existing file is no
+// obstacle: it is kept and the shot takes the next free name.
+std::string shot_file_problem(const std::string& file);
+
 // Writes a shown frame (`pixels` at its native `size`) as a PNG: native, or at 4:3 as
-// `scale` times 320 x 240 when scale is above 1; never over an earlier file.
+// `scale` times 320 x 240 when scale is above 1; never over an earlier file. Says on stderr
+// where the shot went (and why, when its name had to change).
 void write_frame_shot(std::span<const std::uint32_t> pixels, DisplaySize size, int scale, const std::string& file);
 
 // The frame just scanned, as the display shows it, written as write_frame_shot does.

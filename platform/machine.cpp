@@ -29,6 +29,9 @@ void start_machine(const MachineOptions& options) {
     stop_machine();
     reset_keyboard();
     reset_vga();
+    for (const ScheduledShot& shot : options.shots)
+        if (const std::string problem = shot_file_problem(shot.file); !problem.empty())
+            throw std::runtime_error("cannot take the shot " + shot.file + ": " + problem);
     machine.options = options;
     machine.trace_label = nullptr;
     if (!options.trace_file.empty()) machine.trace.emplace(options.trace_file);

@@ -76,7 +76,7 @@ const OptionSpec OPTIONS[] = {
          line.machine.fullscreen = true;
          return std::string();
      }},
-    {"shot", 0, "FRAME:FILE", FOR_BOTH, "write FILE.png of that frame (repeatable)",
+    {"shot", 0, "FRAME:FILE", FOR_BOTH, "write FILE.png of that frame (repeatable; never over a file)",
      [](CommandLine& line, std::string_view value) {
          const std::size_t colon = value.find(':');
          std::uint32_t frame = 0;

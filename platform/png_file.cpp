@@ -4,14 +4,13 @@
 #include <png.h>
 
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace pc {
 
-bool write_png(const std::string& file, int width, int height, std::span<const std::uint32_t> pixels) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(file.c_str(), "wb"), std::fclose);
-    if (!out) return false;
+namespace {
+
+bool write_rows(std::FILE* out, int width, int height, std::span<const std::uint32_t> pixels) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -23,7 +22,7 @@ bool write_png(const std::string& file, int width, int height, std::span<const s
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, out.get());
+    png_init_io(png, out);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -38,7 +37,18 @@ bool write_png(const std::string& file, int width, int height, std::span<const s
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fflush(out.get()) == 0;
+    return std::fflush(out) == 0;
+}
+
+}  // namespace
+
+bool write_png(const std::string& file, int width, int height, std::span<const std::uint32_t> pixels) {
+    std::FILE* out = std::fopen(file.c_str(), "wbx");  // x: never over a file that appeared meanwhile
+    if (!out) return false;
+    const bool written = write_rows(out, width, height, pixels);
+    if (std::fclose(out) == 0 && written) return true;
+    std::remove(file.c_str());  // no half-written picture is left behind
+    return false;
 }
 
 }  // namespace pc

@@ -7,7 +7,8 @@
 
 namespace pc {
 
-// Writes a width x height picture of 0x00RRGGBB pixels as an 8-bit RGB PNG. False on failure.
+// Writes a width x height picture of 0x00RRGGBB pixels as an 8-bit RGB PNG into a new file
+// (never over an existing one). False on failure, and then no file is left.
 bool write_png(const std::string& file, int width, int height, std::span<const std::uint32_t> pixels);
 
 }  // namespace pc

@@ -4,6 +4,8 @@
 #include "tests/platform/headless_pc.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -109,6 +111,79 @@ TEST(Headless, ShotIsWrittenAtItsFrame) {
     png.read(signature, 8);
     EXPECT_EQ(std::string(signature + 1, 3), "PNG");
     std::filesystem::remove(options.shots[0].file);
+}
+
+// A shot goes only to a file name in a folder that can be written; anything else is refused
+// before the run begins, and nothing is written.
+TEST(Headless, ShotPathThatIsNoFileNameIsRefusedAtTheStart) {
+    char pattern[] = "/tmp/shot_paths_XXXXXX";
+    const std::filesystem::path folder = ::mkdtemp(pattern);
+    const std::filesystem::path fifo = folder / "fifo.png", read_only = folder / "read-only";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(folder / "taken.png");
+    std::filesystem::create_directory(read_only);
+    std::filesystem::permissions(read_only, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    struct Case {
+        std::string file;
+        std::string problem;
+    };
+    std::vector<Case> cases = {
+        {".", "is a folder"},
+        {"..", "is a folder"},
+        {folder.string(), "is a folder"},
+        {(folder / "taken.png").string(), "is a folder"},
+        {(folder / "new").string() + "/", "no file name"},
+        {"/dev/null", "not a regular file"},
+        {fifo.string(), "not a regular file"},
+        {(folder / "missing" / "a.png").string(), "does not exist"},
+    };
+    if (::geteuid() != 0) cases.push_back({(read_only / "a.png").string(), "may not be written"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        pc::MachineOptions options;
+        options.backend = pc::BackendKind::headless;
+        options.trace_file = (folder / "trace.txt").string();
+        options.shots = {{0, (folder / "fine.png").string()}, {3, c.file}};
+        try {
+            pc::start_machine(options);
+            ADD_FAILURE() << "the shot was taken";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.problem), std::string::npos) << error.what();
+        }
+        EXPECT_FALSE(std::filesystem::exists(folder / "trace.txt"));  // refused before anything began
+    }
+    EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+    EXPECT_FALSE(std::filesystem::exists("/dev/null-1"));
+    std::filesystem::permissions(read_only, std::filesystem::perms::owner_all);
+    std::filesystem::remove_all(folder);
+}
+
+// A shot never replaces a file: it takes the next free name, and says where it went.
+TEST(Headless, ShotOverAnExistingNameTakesTheNextAndSaysWhere) {
+    char pattern[] = "/tmp/shot_names_XXXXXX";
+    const std::filesystem::path folder = ::mkdtemp(pattern);
+    const std::string file = (folder / "a.png").string(), link = (folder / "link.png").string();
+    std::ofstream(file) << "mine";
+    std::filesystem::create_symlink(folder / "nowhere", link);  // a dangling link is a taken name too
+    pc::MachineOptions options;
+    options.shots = {{0, (folder / "new.png").string()}, {0, file}, {1, file}, {1, link}};
+    start_headless_pc(options);
+    testing::internal::CaptureStderr();
+    pc::idle();
+    pc::idle();
+    const std::string said = testing::internal::GetCapturedStderr();
+    pc::stop_machine();
+    const std::string a = folder / "a", expected = "screenshot written to " + (folder / "new.png").string() + "\n" +
+                                                   "screenshot written to " + a + "-1.png (" + file +
+                                                   " already exists)\n" + "screenshot written to " + a + "-2.png (" +
+                                                   file + " already exists)\n" + "screenshot written to " +
+                                                   (folder / "link-1.png").string() + " (" + link +
+                                                   " already exists)\n";
+    EXPECT_EQ(said, expected);
+    std::ifstream kept(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "mine");
+    EXPECT_FALSE(std::filesystem::exists(folder / "nowhere"));
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Headless, SoundIsRenderedOneSeventiethOfASecondPerRefresh) {
