@@ -7,6 +7,7 @@
 #include "platform/keyboard.h"
 #include "platform/pc.h"
 #include "platform/png_file.h"
+#include "platform/sdl/display_connection.h"
 #include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/refresh_grid.h"
 #include "platform/sdl/sdl_audio.h"
@@ -106,6 +107,7 @@ public:
         window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale,
                                    240 * scale, flags);
         if (!window_) throw no_display("cannot open a window" + sdl_error());
+        watch_display_connection(window_);
         // No vsync: the grid paces the refreshes (a display's own rate need not be 70 Hz).
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_) {
@@ -114,6 +116,7 @@ public:
         }
         if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
         grid_.start(RefreshGrid::Clock::now());
+        end_if_display_lost();
     }
 
     void present(const VgaState& state) override {
@@ -123,16 +126,21 @@ public:
         std::this_thread::sleep_until(grid_.next_deadline(RefreshGrid::Clock::now()));
         SDL_RenderPresent(renderer_);
         pump_events();
+        end_if_display_lost();
     }
 
+    // After the window system has gone, SDL's video objects are left as they are: freeing them
+    // would talk to a connection that no longer exists.
     void close_display() override {
-        if (picture_) SDL_DestroyTexture(picture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
+        if (!display_connection_lost()) {
+            if (picture_) SDL_DestroyTexture(picture_);
+            if (renderer_) SDL_DestroyRenderer(renderer_);
+            if (window_) SDL_DestroyWindow(window_);
+            if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
         picture_ = nullptr;
         renderer_ = nullptr;
         window_ = nullptr;
-        if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         video_started_ = false;
     }
 
@@ -145,6 +153,12 @@ public:
     std::uint64_t audio_frames_heard() override { return audio_.frames_heard(); }
 
 private:
+    // Unwinds the program to its entry, which shuts it down as after any error.
+    void end_if_display_lost() {
+        if (display_connection_lost())
+            throw std::runtime_error("the display has gone away (the window system closed the connection)");
+    }
+
     static int desktop_scale() {
         SDL_Rect usable{};
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;

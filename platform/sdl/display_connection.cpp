@@ -1,0 +1,35 @@
+// Xlib reports a broken connection first to the process-wide I/O error handler, then to the
+// display's exit handler, whose default ends the process. Both are replaced: the first only
+// notes the loss (and keeps Xlib's multi-line report off the terminal), the second returns, after
+// which Xlib treats every call on that display as failed instead of touching the socket again.
+#include "platform/sdl/display_connection.h"
+
+#include <SDL_syswm.h>
+
+#include <atomic>
+
+namespace pc {
+namespace {
+
+std::atomic<bool> lost{false};
+
+int note_lost_connection(Display*) {
+    lost = true;
+    return 0;
+}
+
+void keep_running(Display*, void*) { lost = true; }
+
+}  // namespace
+
+void watch_display_connection(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    XSetIOErrorHandler(note_lost_connection);
+    XSetIOErrorExitHandler(info.info.x11.display, keep_running, nullptr);
+}
+
+bool display_connection_lost() { return lost; }
+
+}  // namespace pc
