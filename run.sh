@@ -23,8 +23,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] &&
     arguments=(--record "$video" "${arguments[@]}")
 fi
 
-cd "$here/build/bin"
+# Run from the caller's folder: the program finds its data files beside itself, and F12 shots
+# land where the user started.
 status=0
-"./$program" "${arguments[@]}" || status=$?
+"$here/build/bin/$program" "${arguments[@]}" || status=$?
 [ -n "${video:-}" ] && [ -e "$video" ] && echo "The video is $video"
 exit $status

@@ -2,6 +2,7 @@
 // masked, mode 0x13, the timeline, and the steps that end the demo in their order.
 #include "demo/control/start_up.h"
 
+#include "demo/control/data_files.h"
 #include "demo/control/quit.h"
 #include "demo/control/timeline.h"
 #include "demo/music/player.h"
@@ -83,7 +84,7 @@ int run_demo(pc::SoundCardChoice card) {
         return 0;
     }
     player_memory_top();  // the memory shrink has nothing to do here: the player manages its own
-    if (!player_load_module("zub")) {
+    if (!player_load_module(data_file_path("zub").c_str())) {
         player_shutdown();
         pc::console_write(SOUND_FILE_ERROR);
         return 0;

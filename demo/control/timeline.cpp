@@ -2,6 +2,7 @@
 // effect scenes in their order, the closing text with its fade, the final hold.
 #include "demo/control/timeline.h"
 
+#include "demo/control/data_files.h"
 #include "demo/control/quit.h"
 #include "demo/effects/bouncing_lens.h"
 #include "demo/effects/dot_logo.h"
@@ -107,7 +108,7 @@ void change_module() {
     fill_frame(screen(), 0);
     for (int i = 0; i < PAUSE_BEFORE_MODULE_CHANGE; ++i) wait_retrace();
     step("module_change");
-    if (!player_load_module("ix")) quit_demo_sound_file_error();
+    if (!player_load_module(data_file_path("ix").c_str())) quit_demo_sound_file_error();
     player_start(true);
     step("volume_ramp");
     for (unsigned volume = 0; volume <= VOLUME_AFTER_RAMP; ++volume) {

@@ -1,6 +1,7 @@
 // The picture archive reader: one open, seek, read and close per record.
 #include "demo/video/picture_archive.h"
 
+#include "demo/control/data_files.h"
 #include "demo/control/quit.h"
 #include "demo/video/frame.h"
 
@@ -15,7 +16,7 @@ constexpr const char* ARCHIVE_FILE = "vorn";
 
 // One read request of `size` bytes from the start of record k straight into `destination`.
 void read_record(std::uint8_t k, std::uint8_t* destination, std::size_t size) {
-    const int file = ::open(ARCHIVE_FILE, O_RDONLY);
+    const int file = ::open(data_file_path(ARCHIVE_FILE).c_str(), O_RDONLY);
     if (file < 0) quit_demo();
     const std::uint32_t position = static_cast<std::uint32_t>(archive_record_offset(k));
     ssize_t delivered = -1;

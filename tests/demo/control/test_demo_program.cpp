@@ -1,5 +1,6 @@
 // The demo program as a user runs it, headless: the prompts and messages on the terminal, the
-// module loading failures, the end of input, a whole run with the real data files, a recording.
+// module loading failures, the end of input, where the data files are looked for, a whole run
+// with the real data files, a recording.
 #include "tools/modfile/mod_writer.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@ std::string read_file(const std::filesystem::path& file) {
 struct Outcome {
     int exit_code;
     std::string output;
+    std::string errors;
 };
 
 class DemoProgram : public ::testing::Test {
@@ -40,16 +42,25 @@ protected:
         folder_ = std::filesystem::temp_directory_path() / ("demo_program_" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
+        // A copy of the program in a folder of its own, so that only the files a test puts beside
+        // it or in its data folder are found there.
+        program_folder_ = folder_ / "program" / "bin";
+        data_folder_ = (program_folder_ / DATA_FOLDER_FROM_PROGRAM).lexically_normal();
+        std::filesystem::create_directories(program_folder_);
+        std::filesystem::create_directories(data_folder_);
+        std::filesystem::copy_file(DEMO_PROGRAM, program_folder_ / "demo");
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
     // Runs demo in the test folder with these bytes as its standard input.
     Outcome run(const std::string& input, const std::string& options = "--headless") {
         std::ofstream(folder_ / "input", std::ios::binary) << input;
-        const std::string command = "cd '" + folder_.string() + "' && timeout 600 '" DEMO_PROGRAM "' " + options +
+        const std::string command = "cd '" + folder_.string() + "' && timeout 600 '" +
+                                    (program_folder_ / "demo").string() + "' " + options +
                                     " < input > output 2> errors";
         const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(folder_ / "output")};
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(folder_ / "output"),
+                read_file(folder_ / "errors")};
     }
 
     // What ffprobe says of run.mp4 in the test folder, as comma-separated values.
@@ -65,6 +76,8 @@ protected:
     }
 
     std::filesystem::path folder_;
+    std::filesystem::path program_folder_;
+    std::filesystem::path data_folder_;
 };
 
 TEST_F(DemoProgram, PromptsThenTheEndMessageWhenThePicturesAreMissing) {
@@ -90,6 +103,45 @@ TEST_F(DemoProgram, FirstModuleThatCannotBeLoaded) {
         const Outcome outcome = run("127");
         EXPECT_EQ(outcome.exit_code, 0);
         EXPECT_EQ(outcome.output, PROMPTS + SOUND_FILE_ERROR);
+    }
+}
+
+// Each data file is taken from the current folder first, then from beside the program, then from
+// its data folder; a file in none of them is named on stderr with the folders tried, and the
+// program's own message stays on stdout. A missing zub ends at once; a missing vorn only after
+// the show has started, with the end message.
+TEST_F(DemoProgram, WhereTheDataFilesAreFound) {
+    enum Place { nowhere, current_folder, beside_program, data_folder };
+    const struct Case {
+        const char* what;
+        Place module;
+        bool broken_module_in_current_folder;
+        std::string output;
+        const char* not_found;  // the file named on stderr, if any
+    } cases[] = {
+        {"in no folder", nowhere, false, PROMPTS + SOUND_FILE_ERROR, "zub"},
+        {"in the current folder", current_folder, false, PROMPTS + END_MESSAGE, "vorn"},
+        {"beside the program", beside_program, false, PROMPTS + END_MESSAGE, "vorn"},
+        {"in the data folder", data_folder, false, PROMPTS + END_MESSAGE, "vorn"},
+        {"the current folder's comes first", beside_program, true, PROMPTS + SOUND_FILE_ERROR, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& folder : {folder_, program_folder_, data_folder_}) std::filesystem::remove(folder / "zub");
+        const std::filesystem::path places[] = {{}, folder_, program_folder_, data_folder_};
+        if (c.module != nowhere) {
+            ASSERT_TRUE(modfile::save_mod(modfile::fixture_module(), (places[c.module] / "zub").string()));
+        }
+        if (c.broken_module_in_current_folder) std::ofstream(folder_ / "zub").close();
+
+        const Outcome outcome = run("127");
+        EXPECT_EQ(outcome.exit_code, 0);
+        EXPECT_EQ(outcome.output, c.output);
+        const std::string named = c.not_found ? "demo: cannot find the data file " + std::string(c.not_found) +
+                                                    "; looked in " + folder_.string() + ", " +
+                                                    program_folder_.string() + ", " + data_folder_.string() + "\n"
+                                              : "";
+        EXPECT_EQ(outcome.errors, named);
     }
 }
 

@@ -1,0 +1,44 @@
+// Finding the data files: the current folder, the executable's folder, the installed data folder.
+#include "demo/control/data_files.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The running executable, symbolic links resolved; empty where the system cannot say.
+fs::path executable() {
+    std::error_code error;
+    const fs::path path = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path() : path;
+}
+
+bool file_exists(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(path, error);
+}
+
+}  // namespace
+
+std::string data_file_path(const char* name) {
+    if (file_exists(name)) return name;
+    std::error_code error;
+    std::string tried = fs::current_path(error).string();
+    const fs::path program = executable();
+    if (!program.empty()) {
+        // DATA_FOLDER_FROM_PROGRAM: the install's data folder as seen from its program folder.
+        const fs::path folders[] = {program.parent_path(),
+                                    (program.parent_path() / DATA_FOLDER_FROM_PROGRAM).lexically_normal()};
+        for (const fs::path& folder : folders) {
+            if (file_exists(folder / name)) return (folder / name).string();
+            tried += ", " + folder.string();
+        }
+    }
+    const std::string program_name = program.empty() ? "demo" : program.filename().string();
+    std::fprintf(stderr, "%s: cannot find the data file %s; looked in %s\n", program_name.c_str(), name, tried.c_str());
+    return name;
+}
