@@ -8,7 +8,7 @@ namespace {
 
 void plasma_band(benchmark::State& state) {
     PictureBuffer buffer;
-    rle_decode(CREDITS_RLE, buffer.storage, PALETTE_SIZE, FRAME_SIZE);
+    rle_decode(CREDITS_RLE, buffer.storage, CREDITS_DECODE_START, CREDITS_DECODE_LIMIT);
     FrameStorage band{};
     const auto mask = std::span<const std::uint8_t>(buffer.image()).subspan(320 * 3);
     std::uint8_t phase = 0;
@@ -23,7 +23,7 @@ BENCHMARK(plasma_band);
 void credits_decode(benchmark::State& state) {
     PictureBuffer buffer;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(rle_decode(CREDITS_RLE, buffer.storage, PALETTE_SIZE, FRAME_SIZE));
+        benchmark::DoNotOptimize(rle_decode(CREDITS_RLE, buffer.storage, CREDITS_DECODE_START, CREDITS_DECODE_LIMIT));
         benchmark::ClobberMemory();
     }
 }

@@ -103,6 +103,6 @@ void set_text_rows(int rows) {
     if (rows != 25) reset_text_mode(vga(), rows == 43 ? 43 : 50);
 }
 
-std::span<const std::uint8_t, 2048> font_pointer_8x8() { return std::span<const std::uint8_t, 2048>(ROM_FONT_8X8); }
+std::span<const std::uint8_t, ROM_FONT_8X8.size()> font_pointer_8x8() { return ROM_FONT_8X8; }
 
 }  // namespace pc

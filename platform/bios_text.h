@@ -2,6 +2,8 @@
 // the text colour, line output with scrolling, the ROM fonts and their character set.
 #pragma once
 
+#include "platform/rom_fonts.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -13,13 +15,6 @@ namespace pc {
 // asks for the 8 x 8 font (43 or 50 rows instead of 25).
 using TextMode = std::uint16_t;
 inline constexpr TextMode TEXT_MODE_FONT_8X8 = 0x100;
-
-// The ROM fonts of the video BIOS: 256 glyphs of code page 437, one byte a pixel row from the
-// top, bit 7 the leftmost pixel; glyph c at 16 c (8 x 16) or 8 c (8 x 8).
-extern const std::array<std::uint8_t, 4096> ROM_FONT_8X16;
-extern const std::array<std::uint8_t, 2048> ROM_FONT_8X8;
-// The character each code page 437 code shows (0x00 and 0xFF are blanks).
-extern const std::array<char32_t, 256> CODE_PAGE_437_UNICODE;
 
 // The runtime's start: notes the text mode in force (a graphics mode is replaced by mode 3
 // first) and the attribute under the cursor, bit 7 cleared, as the start-up attribute.
@@ -51,6 +46,6 @@ int text_rows();
 void set_text_rows(int rows);
 
 // BIOS font information, pointer selector 1: the 8 x 8 character table of graphics modes.
-std::span<const std::uint8_t, 2048> font_pointer_8x8();
+std::span<const std::uint8_t, ROM_FONT_8X8.size()> font_pointer_8x8();
 
 }  // namespace pc

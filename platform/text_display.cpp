@@ -107,11 +107,11 @@ void render_text_display(const VgaState& state, std::span<std::uint32_t> pixels)
 void reset_text_mode(VgaState& state, int rows) {
     const bool eight_line_font = rows != 25;
     state.text_rows = rows;
-    state.char_height = eight_line_font ? 8 : 16;
+    state.char_height = static_cast<int>(eight_line_font ? ROM_FONT_8X8_ROWS : ROM_FONT_8X16_ROWS);
     state.font.fill(0);
-    for (int c = 0; c < 256; ++c) {
-        const std::uint8_t* glyph = eight_line_font ? &ROM_FONT_8X8[8u * static_cast<std::size_t>(c)]
-                                                    : &ROM_FONT_8X16[16u * static_cast<std::size_t>(c)];
+    for (int c = 0; c < static_cast<int>(ROM_FONT_GLYPHS); ++c) {
+        const std::uint8_t* glyph = eight_line_font ? &ROM_FONT_8X8[ROM_FONT_8X8_ROWS * static_cast<std::size_t>(c)]
+                                                    : &ROM_FONT_8X16[ROM_FONT_8X16_ROWS * static_cast<std::size_t>(c)];
         std::copy(glyph, glyph + state.char_height, state.font.begin() + FONT_CELL_BYTES * c);
     }
     // Cell height, and the cursor on the two lines above the bottom of the cell (8 x 8: the last two).

@@ -4,6 +4,7 @@
 
 #include "demo/control/data_files.h"
 #include "demo/control/quit.h"
+#include "demo/data/credits_mask.h"
 #include "demo/effects/bouncing_lens.h"
 #include "demo/effects/dot_logo.h"
 #include "demo/effects/greetings.h"
@@ -32,8 +33,15 @@ constexpr std::uint16_t CLOSING_TEXT_OFFSET = 9600;  // row 30
 constexpr int CLOSING_TEXT_LINES = 8;
 constexpr int FINAL_HOLD_FRAMES = 210;
 
-constexpr std::uint16_t CREDITS_BAND_ROWS = 40;
-constexpr std::uint16_t CREDITS_SCREEN_ROW = 24000;  // row 75
+// Each credit line computes 40 rows of plasma from the first row of its band in the mask; the
+// rows shown go to the Screen from row 75 down.
+constexpr int CREDITS_BAND_ROWS = 40;
+constexpr std::size_t CREDITS_SCREEN_ROW = 75;
+
+void credit_line(const Palette& palette, std::size_t line, std::uint8_t end_order) {
+    plasma_credits(palette, static_cast<std::uint16_t>(FRAME_WIDTH * CREDITS_BAND_FIRST_ROWS[line]),
+                   CREDITS_BAND_ROWS, static_cast<std::uint16_t>(FRAME_WIDTH * CREDITS_SCREEN_ROW), end_order);
+}
 
 std::string_view current_step = "start";
 
@@ -95,11 +103,11 @@ void first_pictures() {
 void credits() {
     fill_frame(screen(), 0);
     step("plasma_credits_1");
-    plasma_credits(PLASMA_PALETTE_1, 960, CREDITS_BAND_ROWS, CREDITS_SCREEN_ROW, 8);
+    credit_line(PLASMA_PALETTE_1, 0, 8);
     step("plasma_credits_2");
-    plasma_credits(PLASMA_PALETTE_2, 13440, CREDITS_BAND_ROWS, CREDITS_SCREEN_ROW, 10);
+    credit_line(PLASMA_PALETTE_2, 1, 10);
     step("plasma_credits_3");
-    plasma_credits(PLASMA_PALETTE_3, 25920, CREDITS_BAND_ROWS, CREDITS_SCREEN_ROW, 12);
+    credit_line(PLASMA_PALETTE_3, 2, 12);
 }
 
 // The pause, the second module, and its volume ramp: no Escape test in any of them.

@@ -7,12 +7,12 @@
 #include <cstdint>
 
 inline constexpr std::size_t ARCHIVE_HEADER_SIZE = 17;
-inline constexpr std::size_t ARCHIVE_PALETTE_SIZE = 768;   // 256 entries of R, G, B, each 0..63
-inline constexpr std::size_t ARCHIVE_IMAGE_SIZE = 64000;   // 320 x 200, row after row
+inline constexpr std::size_t ARCHIVE_PALETTE_SIZE = 768;  // 256 entries of R, G, B, each 0..63
+inline constexpr std::size_t ARCHIVE_IMAGE_SIZE = 64000;  // 320 x 200, row after row
 inline constexpr std::size_t ARCHIVE_RECORD_SIZE = ARCHIVE_PALETTE_SIZE + ARCHIVE_IMAGE_SIZE;
 inline constexpr std::size_t ARCHIVE_PICTURE_COUNT = 5;
-inline constexpr std::size_t ARCHIVE_SIZE = ARCHIVE_HEADER_SIZE + ARCHIVE_PICTURE_COUNT * ARCHIVE_RECORD_SIZE +
-                                            ARCHIVE_IMAGE_SIZE;
+inline constexpr std::size_t ARCHIVE_SIZE =
+    ARCHIVE_HEADER_SIZE + ARCHIVE_PICTURE_COUNT * ARCHIVE_RECORD_SIZE + ARCHIVE_IMAGE_SIZE;
 
 // What each record holds. The mask follows the pictures and has no palette.
 enum ArchiveRecord : std::uint8_t {

@@ -14,9 +14,8 @@ constexpr std::uint8_t END_ORDER = 20;
 constexpr std::uint8_t WAVE_MASK = 63;
 constexpr std::uint8_t PHASE_START = 64;
 constexpr std::uint8_t PHASE_STEP = 2;
-constexpr std::uint8_t NO_ROW = 255;              // no music row takes this value
-constexpr std::uint8_t PICTURE_ENTRY_SHIFT = 56;  // value p shows with palette entry p + 56
-constexpr std::uint8_t TITLE_FIRST_ENTRY = 30;    // the title's fade writes entries 30..255
+constexpr std::uint8_t NO_ROW = 255;            // no music row takes this value
+constexpr std::uint8_t TITLE_FIRST_ENTRY = 30;  // the title's fade writes entries 30..255
 constexpr int TITLE_ENTRIES = 256 - TITLE_FIRST_ENTRY;
 constexpr std::size_t CLEAR_ABOVE_LINE = 1920;  // the six rows above a new line
 
@@ -112,7 +111,7 @@ void compute_ripple_band(Frame frame, std::uint8_t phase) {
             const std::size_t u = x + 1;
             const std::size_t down = RIPPLE_WAVE[(u + phase) & WAVE_MASK];
             const std::size_t source = PICTURE_ROW_OFFSETS[v + down] + u + across;
-            band[FRAME_WIDTH * y + x] = static_cast<std::uint8_t>(RIPPLE_PICTURE[source] + PICTURE_ENTRY_SHIFT);
+            band[FRAME_WIDTH * y + x] = static_cast<std::uint8_t>(RIPPLE_PICTURE[source] + RIPPLE_ENTRY_SHIFT);
         }
     }
 }

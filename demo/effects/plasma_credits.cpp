@@ -47,6 +47,8 @@ constexpr void set_rgb(std::uint8_t* rgb, int r, int g, int b) {
     rgb[2] = static_cast<std::uint8_t>(b);
 }
 
+static_assert(CREDITS_DECODE_START == PALETTE_SIZE, "the mask is decoded into the PictureBuffer's image");
+
 constexpr std::uint8_t FULL = 63;
 constexpr std::uint8_t COLUMN_PHASE_2 = 5;  // the second column and row terms do not move
 constexpr std::uint8_t ROW_PHASE_2 = 6;
@@ -135,7 +137,7 @@ void compute_plasma_band(std::span<std::uint8_t> band, std::span<const std::uint
 
 void plasma_credits(const Palette& palette, std::uint16_t mask_row, int band_rows, std::uint16_t screen_row,
                     std::uint8_t end_order) {
-    rle_decode(CREDITS_RLE, picture_buffer.storage, PALETTE_SIZE, FRAME_SIZE);
+    rle_decode(CREDITS_RLE, picture_buffer.storage, CREDITS_DECODE_START, CREDITS_DECODE_LIMIT);
     fade_palette.fill(FULL);
     fill_frame(back_buffer, 0);
 
@@ -143,7 +145,7 @@ void plasma_credits(const Palette& palette, std::uint16_t mask_row, int band_row
     const Frame mask_image = picture_buffer.image();
     const std::size_t mask_start = std::min<std::size_t>(mask_row, FRAME_SIZE);
     const int rows = std::clamp(band_rows, 0, static_cast<int>((FRAME_SIZE - mask_start) / FRAME_WIDTH));
-    const std::size_t shown_size = FRAME_WIDTH * PLASMA_SHOWN_ROWS;
+    const std::size_t shown_size = FRAME_WIDTH * CREDITS_SHOWN_ROWS;
     const std::size_t screen_start = std::min<std::size_t>(screen_row, FRAME_SIZE - shown_size);
     const auto mask = std::span<const std::uint8_t>(mask_image).subspan(mask_start);
 

@@ -16,10 +16,8 @@ extern const Palette PLASMA_PALETTE_1;
 extern const Palette PLASMA_PALETTE_2;
 extern const Palette PLASMA_PALETTE_3;
 
-// Rows of each band that reach the Screen.
-inline constexpr int PLASMA_SHOWN_ROWS = 34;
-
-// mask_row and screen_row are byte offsets (320 x row) into the mask image and the Screen.
+// mask_row and screen_row are byte offsets (320 x row) into the mask image and the Screen; the
+// first CREDITS_SHOWN_ROWS rows of the band are shown.
 void plasma_credits(const Palette& palette, std::uint16_t mask_row, int band_rows, std::uint16_t screen_row,
                     std::uint8_t end_order);
 

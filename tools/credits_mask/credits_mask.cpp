@@ -2,6 +2,7 @@
 // and writes it as a C++ source file holding the run-length stream the plasma credits decode.
 //
 //   credits_mask FONT_FILE OUTPUT.cpp
+#include "demo/data/credits_mask.h"
 #include "tools/freetype_face/freetype_face.h"
 
 #include <algorithm>
@@ -19,9 +20,8 @@ constexpr int WIDTH = 320;
 constexpr int HEIGHT = 200;
 constexpr std::uint8_t LETTER = 11;
 
-// The decoder starts at image byte 0 and stops after the item that reaches image byte 63232
-// (offset 64000 of the PictureBuffer, whose image starts after the 768-byte palette).
-constexpr int DECODE_LIMIT = 64000 - 768;
+// The decoder starts at image byte 0 and stops after the item that reaches this image byte.
+constexpr int DECODE_LIMIT = static_cast<int>(CREDITS_DECODE_LIMIT - CREDITS_DECODE_START);
 
 // Where one credit line goes. The role word's ink either spans [role_left, role_right] or, with
 // role_left < 0, keeps its natural width and ends at role_right.
@@ -38,7 +38,7 @@ constexpr int COLON_RIGHT = 133;
 constexpr int NAME_RIGHT_LIMIT = 316;
 
 // The group's members: code, graphics, music.
-constexpr std::array<LineLayout, 3> LINES = {{
+constexpr std::array<LineLayout, CREDITS_BAND_FIRST_ROWS.size()> LINES = {{
     {"CODE", "TORVEK", 4, 36, 11, 110, 151},
     {"GFX", "LUMIRA", 44, 75, -1, 98, 151},
     {"MSX", "OSKEL", 83, 114, -1, 98, 149},
@@ -177,7 +177,11 @@ void stamp(Image& image, const Ink& ink, int left, int top_shift) {
 
 Image draw_mask(const Font& font) {
     Image image{};
-    for (const LineLayout& line : LINES) {
+    for (std::size_t k = 0; k < LINES.size(); ++k) {
+        const LineLayout& line = LINES[k];
+        const int band = CREDITS_BAND_FIRST_ROWS[k];
+        if (line.top < band || line.bottom >= band + CREDITS_SHOWN_ROWS)
+            throw std::runtime_error(std::string("the line of ") + line.role + " lies outside the rows shown of it");
         const LineInk ink = fit_line(font, line);
         const int shift = line.top - ink.top();
         const int role_left = line.role_left >= 0 ? line.role_left : line.role_right - ink.role.width() + 1;

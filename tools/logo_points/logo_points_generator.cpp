@@ -6,6 +6,7 @@
 // OUTPUT.cpp defines LOGO_POINTS (demo/data/logo_points.h). The letters follow one another from
 // left to right, each contour in the font's drawing order; y grows upward with the baseline at
 // -14 and the x-height at 10. --report prints the spacing and the extent to standard error.
+#include "demo/data/logo_points.h"
 #include "tools/freetype_face/freetype_face.h"
 #include FT_OUTLINE_H
 
@@ -22,7 +23,7 @@
 namespace {
 
 constexpr std::string_view NAME = "veltrix";
-constexpr int POINT_COUNT = 414;
+constexpr int POINT_COUNT = static_cast<int>(LOGO_POINT_COUNT);
 constexpr double BASELINE_Y = -14.0;
 constexpr double X_HEIGHT = 24.0;  // body from y = -14 to y = 10
 constexpr double LEFT_X = -85.0;   // the name's ink spans x = -85..89

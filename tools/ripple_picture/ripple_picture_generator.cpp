@@ -19,19 +19,20 @@
 #include <string_view>
 #include <vector>
 
+#include "demo/data/ripple_picture.h"
 #include "tools/artwork_source/artwork_source.h"
 
 namespace {
 
 constexpr std::string_view WORD = "greetings";
-constexpr int WIDTH = 320;
-constexpr int HEIGHT = 200;
+constexpr int WIDTH = static_cast<int>(RIPPLE_PICTURE_WIDTH);
+constexpr int HEIGHT = static_cast<int>(RIPPLE_PICTURE_HEIGHT);
 constexpr int FIRST_COLUMN = 16;
 constexpr int LAST_COLUMN = 308;
 constexpr int FIRST_ROW = 20;
 constexpr int LAST_ROW = 47;
-constexpr int TOP_VALUE = 179;
-constexpr int ENTRY_SHIFT = 56;
+constexpr int TOP_VALUE = RIPPLE_TOP_VALUE;
+constexpr int ENTRY_SHIFT = RIPPLE_ENTRY_SHIFT;
 // The face's hairlines are thinner than a pixel at this size: the outlines are widened by
 // these 64ths of a pixel across and down before they are rasterised.
 constexpr FT_Pos EMBOLDEN_ACROSS = 40;

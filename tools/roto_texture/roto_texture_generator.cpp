@@ -13,11 +13,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "demo/data/roto_texture.h"
 #include "tools/artwork_source/artwork_source.h"
 
 namespace {
 
-constexpr int SIDE = 128;
+constexpr int SIDE = static_cast<int>(ROTO_TEXTURE_SIDE);
 constexpr double CENTRE = 64.0;
 constexpr int DARKEST_ENTRY = 4;
 constexpr int HOTTEST_ENTRY = 254;

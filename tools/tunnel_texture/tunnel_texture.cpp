@@ -12,11 +12,12 @@
 #include <random>
 #include <vector>
 
+#include "demo/data/tunnel_texture.h"
 #include "tools/artwork_source/artwork_source.h"
 
 namespace {
 
-constexpr int SIDE = 128;
+constexpr int SIDE = static_cast<int>(TUNNEL_TEXTURE_SIDE);
 constexpr double TURN = 2.0 * std::numbers::pi / SIDE;
 constexpr double CLOUD_WEIGHT = 0.35;  // how strongly the clouds break up the broad layout
 constexpr double RANK_WEIGHT = 0.7;    // how evenly the values are spread over the ramp

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr std::size_t SCREEN_ROW = 320 * 75;
-constexpr std::size_t SHOWN = 320 * PLASMA_SHOWN_ROWS;
+constexpr std::size_t SHOWN = 320 * CREDITS_SHOWN_ROWS;
 
 struct DecodeCase {
     const char* what;
@@ -199,7 +199,7 @@ std::optional<std::pair<std::uint8_t, std::uint8_t>> shown_phases(std::uint16_t 
     const auto shown = screen().subspan(SCREEN_ROW, SHOWN);
     std::vector<std::uint8_t> band(SHOWN);
     auto row_differences_even = [&] {
-        for (std::size_t r = 0; r < PLASMA_SHOWN_ROWS; ++r) {
+        for (std::size_t r = 0; r < CREDITS_SHOWN_ROWS; ++r) {
             std::optional<std::uint8_t> difference;
             for (std::size_t i = 320 * r; i < 320 * (r + 1); ++i) {
                 if (mask[i] == 0) continue;
@@ -212,11 +212,11 @@ std::optional<std::pair<std::uint8_t, std::uint8_t>> shown_phases(std::uint16_t 
     };
     for (int column = 0; column < 256; ++column) {
         const auto column_phase = static_cast<std::uint8_t>(column);
-        compute_plasma_band(band, mask, PLASMA_SHOWN_ROWS, column_phase, 0);
+        compute_plasma_band(band, mask, CREDITS_SHOWN_ROWS, column_phase, 0);
         if (!row_differences_even()) continue;
         for (int row = 0; row < 256; ++row) {
             const auto row_phase = static_cast<std::uint8_t>(row);
-            compute_plasma_band(band, mask, PLASMA_SHOWN_ROWS, column_phase, row_phase);
+            compute_plasma_band(band, mask, CREDITS_SHOWN_ROWS, column_phase, row_phase);
             if (std::equal(band.begin(), band.end(), shown.begin())) return std::pair{column_phase, row_phase};
         }
     }
