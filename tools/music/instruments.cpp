@@ -1,6 +1,7 @@
 // The synthesised instrument bank: each function renders one instrument as a tracker sample.
 #include "tools/music/instruments.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -148,6 +149,69 @@ SampleData riser() {
     return one_shot("riser", s, rate, 40);
 }
 
+// The second kit: a short kick with a hard click, a tight bright snare, a ticking hat and a
+// wide clap, for a harder, drier sound than the first piece's.
+SampleData hard_kick() {
+    const double rate = rate_at_note(DRUM_NOTE);
+    double phase = 0.0;
+    Noise noise(43);
+    StateVariable click;
+    click.set(5200.0, 1.2, rate);
+    auto s = render(static_cast<long>(0.3 * rate), rate, [&](double t, long) {
+        phase += (50.0 + 190.0 * std::exp(-t / 0.012)) / rate;
+        const double body = std::sin(TAU * phase) * exp_decay(t, 0.05) * ramp_up(t, 0.0008);
+        click.step(noise.next());
+        const double snap = click.band() * exp_decay(t, 0.0025);
+        return std::tanh(2.4 * body + 1.4 * snap);
+    });
+    return one_shot("hard kick", s, rate, 64);
+}
+
+SampleData tight_snare() {
+    const double rate = rate_at_note(SNARE_NOTE);
+    Noise noise(47);
+    StateVariable band;
+    band.set(6000.0, 0.7, rate);
+    auto s = render(static_cast<long>(0.2 * rate), rate, [&](double t, long) {
+        const double tone = std::sin(TAU * 238.0 * t + 2.0 * std::exp(-t / 0.01)) * exp_decay(t, 0.018);
+        band.step(noise.next());
+        const double rattle = (band.band() + 0.7 * band.high()) * exp_decay(t, 0.035);
+        return std::tanh(1.5 * (0.7 * tone + 1.2 * rattle)) * ramp_up(t, 0.0006);
+    });
+    return one_shot("tight snare", s, rate, 54);
+}
+
+SampleData tick_hat() {
+    const double rate = rate_at_note(HAT_NOTE);
+    Noise noise(53);
+    StateVariable high;
+    high.set(9000.0, 1.4, rate);
+    auto s = render(static_cast<long>(0.05 * rate), rate, [&](double t, long) {
+        high.step(noise.next());
+        return high.high() * exp_decay(t, 0.007) * ramp_up(t, 0.0004);
+    });
+    return one_shot("tick hat", s, rate, 38);
+}
+
+SampleData wide_clap() {
+    const double rate = rate_at_note(DRUM_NOTE);
+    Noise noise(59);
+    StateVariable band;
+    band.set(1900.0, 1.1, rate);
+    auto s = render(static_cast<long>(0.4 * rate), rate, [&](double t, long) {
+        band.step(noise.next());
+        // Five looser slaps and a longer room than the first clap.
+        double env = 0.0;
+        for (int k = 0; k < 5; ++k) {
+            const double start = 0.007 * k + 0.002 * (k % 2);
+            if (t >= start) env = std::max(env, exp_decay(t - start, 0.003));
+        }
+        if (t >= 0.035) env = std::max(env, 0.6 * exp_decay(t - 0.035, 0.07));
+        return (band.band() + 0.3 * band.high()) * env;
+    });
+    return one_shot("wide clap", s, rate, 48);
+}
+
 SampleData tom() {
     const double rate = rate_at_note(DRUM_NOTE);
     double phase = 0.0;
@@ -248,6 +312,26 @@ SampleData lead() {
     });
 }
 
+// The second piece's lead: a pulse whose width turns slowly through the loop (the hollow and the
+// nasal sound in turn) under a resonant peak that opens in the attack, an octave voice above.
+SampleData glass_lead() {
+    return sustained("glass lead", 0.24, 8192, 50, [](const LoopTone& tone, double t, long n) {
+        const int c = tone.cycles_for(C4_HZ);
+        const double turn = static_cast<double>(n % tone.loop_length) / tone.loop_length;
+        const double width = 0.3 + 0.12 * std::sin(TAU * turn);
+        const double resonance = 9.0 - 4.0 * std::exp(-t / 0.07);
+        double sum = 0.0;
+        for (int h = 1; 2 * h * c < tone.loop_length; ++h) {
+            const double d = (h - resonance) / 3.0;
+            const double weight =
+                std::abs(std::sin(std::numbers::pi * h * width)) / std::pow(h, 0.6) * (1.0 + 1.2 * std::exp(-d * d));
+            sum += weight * tone.partial(h * c, n, 0.07 * h);
+        }
+        const double octave = 0.25 * additive_wave(tone, 2 * c + 1, n, 7, false, 0.8, 0.5);
+        return (sum + octave) * ramp_up(t, 0.006);
+    });
+}
+
 SampleData choir() {
     return sustained("choir", 0.35, 16384, 40, [](const LoopTone& tone, double t, long n) {
         // Harmonics weighted by three vowel resonances, three singers slightly apart.
@@ -340,5 +424,10 @@ std::array<SampleData, SAMPLE_SLOTS> make_instruments() {
     bank[ARP - 1] = arp();
     bank[CHOIR - 1] = choir();
     bank[SHIMMER - 1] = shimmer();
+    bank[HARD_KICK - 1] = hard_kick();
+    bank[TIGHT_SNARE - 1] = tight_snare();
+    bank[TICK_HAT - 1] = tick_hat();
+    bank[WIDE_CLAP - 1] = wide_clap();
+    bank[GLASS_LEAD - 1] = glass_lead();
     return bank;
 }

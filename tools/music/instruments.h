@@ -1,5 +1,6 @@
 // The instrument bank both modules share: drums, basses, chord pads, leads, plucks and bells,
-// all synthesised here. Their numbers are the sample numbers the patterns use (1..31).
+// with a second kit and lead for the second piece, all synthesised here. Their numbers are the sample numbers the
+// patterns use (1..31).
 #pragma once
 
 #include <array>
@@ -29,6 +30,12 @@ enum Instrument : std::uint8_t {
     ARP,
     CHOIR,
     SHIMMER,
+    // The second piece's own kit and lead.
+    HARD_KICK,
+    TIGHT_SNARE,
+    TICK_HAT,
+    WIDE_CLAP,
+    GLASS_LEAD,
 };
 
 inline constexpr int SAMPLE_SLOTS = 31;

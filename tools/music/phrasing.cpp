@@ -81,8 +81,8 @@ void sing(Pattern& pattern, int channel, int delay, std::uint8_t param) {
     }
 }
 
-Pattern with_lead(Pattern pattern, std::string_view tune) {
-    line(pattern, TOP, 0, LEAD, tune);
+Pattern with_lead(Pattern pattern, Instrument lead, std::string_view tune) {
+    line(pattern, TOP, 0, lead, tune);
     sing(pattern, TOP, 4, LEAD_VIBRATO);
     return pattern;
 }

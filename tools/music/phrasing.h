@@ -46,9 +46,9 @@ void end_after(Pattern& pattern, int rows);
 // at least `delay` rows and nothing else is set: long melody notes start to sing.
 void sing(Pattern& pattern, int channel, int delay, std::uint8_t param);
 
-// `tune` on the melody channel with the lead from the first row, singing once a note is held
-// four rows.
-Pattern with_lead(Pattern pattern, std::string_view tune);
+// `tune` on the melody channel with `lead` from the first row, singing once a note is held four
+// rows.
+Pattern with_lead(Pattern pattern, Instrument lead, std::string_view tune);
 
 // A song that plays `patterns` once each in the order given, then goes on at order `restart`.
 Song song_in_order(std::string title, std::vector<Pattern> patterns, std::uint8_t restart);

@@ -122,7 +122,7 @@ void line(Pattern& pattern, int channel, int row, Instrument instrument, std::st
     }
 }
 
-void drums(Pattern& pattern, int channel, int row, std::string_view grid) {
+void drums(Pattern& pattern, int channel, int row, std::string_view grid, const Kit& kit) {
     struct Hit {
         char symbol;
         Instrument instrument;
@@ -131,19 +131,20 @@ void drums(Pattern& pattern, int channel, int row, std::string_view grid) {
         std::uint8_t effect;
         std::uint8_t param;
     };
-    static constexpr Hit KIT[] = {
-        {'k', KICK, DRUM_NOTE, -1, 0, 0},
-        {'s', SNARE, SNARE_NOTE, -1, 0, 0},
-        {'S', SNARE, SNARE_NOTE, 0x1C, 0, 0},
-        {'c', CLAP, DRUM_NOTE, -1, 0, 0},
-        {'h', CLOSED_HAT, HAT_NOTE, -1, 0, 0},
-        {'g', CLOSED_HAT, HAT_NOTE, 0x16, 0, 0},
-        {'o', OPEN_HAT, HAT_NOTE, -1, 0, 0},
+    const Hit KIT[] = {
+        {'k', kit.kick, DRUM_NOTE, -1, 0, 0},
+        {'s', kit.snare, SNARE_NOTE, -1, 0, 0},
+        {'S', kit.snare, SNARE_NOTE, 0x1C, 0, 0},
+        {'f', kit.snare, SNARE_NOTE, -1, FX_EXTENDED, 0xD3},
+        {'c', kit.clap, DRUM_NOTE, -1, 0, 0},
+        {'h', kit.closed_hat, HAT_NOTE, -1, 0, 0},
+        {'g', kit.closed_hat, HAT_NOTE, 0x16, 0, 0},
+        {'o', kit.open_hat, HAT_NOTE, -1, 0, 0},
         {'x', CRASH, HAT_NOTE, -1, 0, 0},
         {'i', IMPACT, DRUM_NOTE, -1, 0, 0},
         {'t', TOM, DRUM_NOTE, -1, 0, 0},
         {'r', RISER, 12, -1, 0, 0},
-        {'R', SNARE, SNARE_NOTE, 0x28, FX_EXTENDED, 0x92},
+        {'R', kit.snare, SNARE_NOTE, 0x28, FX_EXTENDED, 0x92},
     };
     for (char symbol : grid) {
         if (symbol == ' ') continue;
@@ -242,6 +243,37 @@ void arpeggio(Pattern& pattern, int channel, int row, Instrument instrument, std
             cell.sample = instrument;
             cell.effect = FX_VOLUME;
             cell.param = volume;
+        }
+        row += BAR;
+    }
+}
+
+void chord_arpeggio(Pattern& pattern, int channel, int row, Instrument instrument, std::string_view bar_chords,
+                    std::string_view rhythm, int low_note) {
+    for (std::string_view name : split(bar_chords)) {
+        const Chord chord = parse_chord(name);
+        const auto steps = static_cast<std::uint8_t>(chord.steps[1] << 4 | chord.steps[2]);
+        int r = row;
+        for (char symbol : rhythm) {
+            if (symbol == ' ') continue;
+            check_row(r);
+            Cell& cell = pattern.at(r++, channel);
+            switch (symbol) {
+            case 'x':
+                cell.note = place(chord.root, low_note);
+                cell.sample = instrument;
+                [[fallthrough]];
+            case '-':
+                cell.effect = FX_ARPEGGIO;
+                cell.param = steps;
+                break;
+            case '^':
+                cell.effect = FX_VOLUME_SLIDE;
+                cell.param = 0x0C;
+                break;
+            case '.': break;
+            default: throw std::invalid_argument("unknown arpeggio rhythm step");
+            }
         }
         row += BAR;
     }

@@ -16,7 +16,12 @@ inline constexpr int BAR = 16;  // rows per bar: four beats of four rows
 
 // Tracker effect numbers the score uses.
 enum Effect : std::uint8_t {
+    FX_ARPEGGIO = 0x0,
+    FX_SLIDE_UP = 0x1,
+    FX_SLIDE_DOWN = 0x2,
+    FX_PORTAMENTO = 0x3,
     FX_VIBRATO = 0x4,
+    FX_SAMPLE_OFFSET = 0x9,
     FX_VOLUME_SLIDE = 0xA,
     FX_VOLUME = 0xC,
     FX_PATTERN_BREAK = 0xD,
@@ -62,10 +67,18 @@ int parse_note(std::string_view name);
 //   /A02     an effect alone
 void line(Pattern& pattern, int channel, int row, Instrument instrument, std::string_view tokens);
 
+// The drums a grid's letters play; crash, impact, tom and riser are the same in every kit.
+struct Kit {
+    Instrument kick, snare, closed_hat, open_hat, clap;
+};
+inline constexpr Kit FIRST_KIT{KICK, SNARE, CLOSED_HAT, OPEN_HAT, CLAP};
+inline constexpr Kit SECOND_KIT{HARD_KICK, TIGHT_SNARE, TICK_HAT, OPEN_HAT, WIDE_CLAP};
+
 // Drum grid from `row` on, one character per row (spaces are ignored):
-//   k kick, s snare, S soft snare, c clap, h closed hat, g soft hat, o open hat, x crash,
-//   i impact, t tom, r riser, R snare roll (retriggered every 2 ticks), . nothing.
-void drums(Pattern& pattern, int channel, int row, std::string_view grid);
+//   k kick, s snare, S soft snare, f ghost snare half a row late (note delay), c clap,
+//   h closed hat, g soft hat, o open hat, x crash, i impact, t tom, r riser,
+//   R snare roll (retriggered every 2 ticks), . nothing.
+void drums(Pattern& pattern, int channel, int row, std::string_view grid, const Kit& kit = FIRST_KIT);
 
 // Chord pad tokens from `row` on, one per row: a chord name ("Dm", "Bb", "F#", "Gs" for an open
 // sus chord), optionally with ":VV", or ".", "^" and ":VV" as in `line`.
@@ -82,6 +95,12 @@ void bass_line(Pattern& pattern, int channel, int row, Instrument instrument, st
 // `low_note` up.
 void arpeggio(Pattern& pattern, int channel, int row, Instrument instrument, std::string_view bar_chords,
               std::string_view figure, int low_note, std::uint8_t volume);
+
+// Chords as a tracker arpeggio (effect 0xy: root, third, fifth in turn on every tick) of one note
+// per bar's chord, pitched from `low_note` up. The rhythm has one character per row of a bar:
+// x strikes the root, - keeps the arpeggio going, . lets the root ring plain, ^ fades.
+void chord_arpeggio(Pattern& pattern, int channel, int row, Instrument instrument, std::string_view bar_chords,
+                    std::string_view rhythm, int low_note);
 
 // Sets one effect on a cell, keeping its note.
 void effect(Pattern& pattern, int row, int channel, std::uint8_t fx, std::uint8_t param);

@@ -143,7 +143,7 @@ Pattern full_band(std::string_view pads, std::string_view progression, const std
     chords(p, HARMONY, 0, pads);
     bass_line(p, LOW, 0, BASS, progression, DRIVE);
     drums(p, DRUMS, 0, beat);
-    return with_lead(p, melody);
+    return with_lead(p, LEAD, melody);
 }
 
 // Orders 4 and 5: the flash hit, then the full groove with the two halves of the main melody.
@@ -163,7 +163,7 @@ Pattern chorus(std::string_view first_bar, std::string_view last_bar, const std:
         chords(p, HARMONY, 0, PADS_CHORUS);
     bass_line(p, LOW, 0, BASS, PROGRESSION_CHORUS, DRIVE);
     drums(p, DRUMS, 0, grid({first_bar, BEAT_OPEN, BEAT, last_bar}));
-    return with_lead(p, melody);
+    return with_lead(p, LEAD, melody);
 }
 
 // Order 8, the second credit: claps and broken chords, a lighter middle.
@@ -172,7 +172,7 @@ Pattern middle_credit() {
     arpeggio(p, HARMONY, 0, ARP, PROGRESSION_MAIN, "0123 4321 0123 4321", 7, 0x1C);
     bass_line(p, LOW, 0, SUB_BASS, PROGRESSION_MAIN, "r... .... ..r. r...", 0x24);
     drums(p, DRUMS, 0, grid({"x.h. c.h. ..h. c.h.", CLAPS, CLAPS, "k.h. c.h. k.hk c.cc"}));
-    return with_lead(p, MELODY_SECOND);
+    return with_lead(p, LEAD, MELODY_SECOND);
 }
 
 // Order 9: the groove returns under the climbing answer.

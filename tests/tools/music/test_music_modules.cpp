@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -23,29 +25,35 @@ struct ModuleCase {
     const char* name;
     int orders;
     int restart;
+    double frames_per_row;            // display frames (1/70 s) a row lasts at the piece's pace
     std::vector<int> waited;          // orders the show waits for, the last one included
     int hold_frames;                  // frames the last waited order must keep playing
     int entrance_order;               // the order opening with rows of one display frame, or -1
     std::map<int, int> short_orders;  // orders ended early by a pattern break: their rows
 };
 
-// zub: short orders under the three opening pictures, the credits end at order 12, then a
-// 105-frame pause before the module change.
-// ix: the greetings start at order 15 and end at order 20, then the closing fade (63 frames) and
-// hold (210 frames).
+constexpr int DISPLAY_HZ = 70;
+
+// zub, at speed 6 and 125 beats per minute (a row of 0.12 s): short orders under the three
+// opening pictures, the credits end at order 12, then a 105-frame pause before the module change.
+// ix, at speed 5 (a row of 0.1 s): the greetings start at order 15 and end at order 20, then the
+// closing fade (63 frames) and hold (210 frames).
 const ModuleCase MODULES[] = {
-    {"zub", 13, 0, {2, 4, 6, 8, 10, 12}, 105, -1, {{0, 32}, {1, 32}, {2, 48}, {3, 32}, {4, 32}, {5, 32}}},
-    {"ix", 21, 15, {4, 7, 9, 11, 12, 14, 15, 20}, 63 + 210, 15, {}},
+    {"zub",
+     13,
+     0,
+     0.12 * DISPLAY_HZ,
+     {2, 4, 6, 8, 10, 12},
+     105,
+     -1,
+     {{0, 32}, {1, 32}, {2, 48}, {3, 32}, {4, 32}, {5, 32}}},
+    {"ix", 21, 15, 0.1 * DISPLAY_HZ, {4, 7, 9, 11, 12, 14, 15, 20}, 63 + 210, 15, {}},
 };
 
 void PrintTo(const ModuleCase& m, std::ostream* out) { *out << m.name; }
 
-constexpr int DISPLAY_HZ = 70;
-// At speed 6 and 125 beats per minute a row lasts 0.12 s.
-constexpr double FRAMES_PER_ROW = 0.12 * DISPLAY_HZ;
 // An entrance plays its first 32 rows at one tick each at 175 beats per minute: 1/70 s a row.
 constexpr int ENTRANCE_ROWS = 32;
-constexpr double ENTRANCE_SAVING = ENTRANCE_ROWS * (FRAMES_PER_ROW - 1.0);
 
 // The display frame in which `order` starts: the rows of the orders before it, less the time an
 // entrance before it saves.
@@ -56,7 +64,8 @@ double start_frame(const ModuleCase& m, int order) {
         rows += short_order == m.short_orders.end() ? 64 : short_order->second;
     }
     const bool after_entrance = m.entrance_order >= 0 && order > m.entrance_order;
-    return rows * FRAMES_PER_ROW - (after_entrance ? ENTRANCE_SAVING : 0.0);
+    const double entrance_saving = ENTRANCE_ROWS * (m.frames_per_row - 1.0);
+    return rows * m.frames_per_row - (after_entrance ? entrance_saving : 0.0);
 }
 
 std::string path_of(const char* name) { return std::string(MODULE_DIR) + "/" + name; }
@@ -261,7 +270,7 @@ TEST(IxEntrance, ChangesRowEveryFrameThenGivesTheGreetingsAllTheirLines) {
         for (int frame = 1; frame <= ENTRANCE_ROWS; ++frame)
             EXPECT_EQ(rows[static_cast<std::size_t>(frame)], rows[static_cast<std::size_t>(frame - 1)] + 1)
                 << "frame " << frame << " of the entrance, card " << card;
-        // From row 32 on the anthem's pace, eight rows of 8.4 frames to row 40, and a greetings
+        // From row 32 on the anthem's pace, eight rows of seven frames to row 40, and a greetings
         // line at every eighth of a pattern until order 20; the first comes at once.
         int steps = 1;
         int eighth = ENTRANCE_ROWS / 8;
@@ -276,7 +285,7 @@ TEST(IxEntrance, ChangesRowEveryFrameThenGivesTheGreetingsAllTheirLines) {
             ++steps;
             if (to_row_40 == 0) to_row_40 = frames;
         }
-        EXPECT_NEAR(to_row_40, 8 * FRAMES_PER_ROW, 1.0) << "card " << card;
+        EXPECT_NEAR(to_row_40, 8 * ix.frames_per_row, 1.0) << "card " << card;
         EXPECT_GE(steps, 35) << "card " << card;
     }
 }
@@ -379,6 +388,66 @@ TEST_P(ModuleTest, GivesTheUpperMiddleItsShare) {
         total += band_energy(*side, 0.0, 0.0, 44100.0);
     }
     EXPECT_GT(band / total, 0.04);
+}
+
+// How often each sample is struck in one channel over the whole song.
+std::map<int, int> strikes_in_channel(const xmp_module& mod, int channel) {
+    std::map<int, int> strikes;
+    for (int order = 0; order < mod.len; ++order) {
+        const xmp_track& track = *mod.xxt[mod.xxp[mod.xxo[order]]->index[channel]];
+        for (int r = 0; r < track.rows; ++r)
+            if (track.event[r].ins) ++strikes[track.event[r].ins];
+    }
+    return strikes;
+}
+
+int most_struck(const std::map<int, int>& strikes) {
+    return std::max_element(strikes.begin(), strikes.end(), [](auto a, auto b) { return a.second < b.second; })->first;
+}
+
+// The second piece is not the first continued: its melody and its drums are mostly other samples,
+// and the lead it plays most is one the first piece never plays.
+TEST(IxSound, HasItsOwnLeadAndKit) {
+    LoadedModule zub("zub"), ix("ix");
+    ASSERT_TRUE(zub.loaded() && ix.loaded());
+    constexpr int DRUM_CHANNEL = 0, MELODY_CHANNEL = 2;
+    for (int channel : {DRUM_CHANNEL, MELODY_CHANNEL})
+        EXPECT_NE(most_struck(strikes_in_channel(zub.module(), channel)),
+                  most_struck(strikes_in_channel(ix.module(), channel)))
+            << "channel " << channel;
+    const int ix_lead = most_struck(strikes_in_channel(ix.module(), MELODY_CHANNEL));
+    for (int channel = 0; channel < 4; ++channel)
+        EXPECT_EQ(strikes_in_channel(zub.module(), channel).count(ix_lead), 0u) << "channel " << channel;
+}
+
+// The effect and parameter of every cell of a module file's patterns, as a ProTracker player
+// reads them (libxmp keeps some effects in its own form).
+std::vector<std::pair<int, int>> effects_in_file(const char* name) {
+    std::ifstream file(path_of(name), std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), {}};
+    constexpr std::size_t ORDER_TABLE = 952, PATTERNS = 1084, PATTERN_BYTES = 64 * 4 * 4;
+    if (bytes.size() < PATTERNS) return {};
+    const int patterns = *std::max_element(bytes.begin() + ORDER_TABLE, bytes.begin() + ORDER_TABLE + 128) + 1;
+    std::vector<std::pair<int, int>> effects;
+    for (std::size_t at = PATTERNS; at + 4 <= PATTERNS + patterns * PATTERN_BYTES && at + 4 <= bytes.size(); at += 4)
+        effects.emplace_back(bytes[at + 2] & 0x0F, bytes[at + 3]);
+    return effects;
+}
+
+// The second piece is phrased with the tracker's own means, not only notes and volumes.
+TEST(IxSound, PhrasesWithArpeggioSlidesPortamentoDelaysAndOffsets) {
+    std::map<std::string, int> uses;
+    for (auto [type, param] : effects_in_file("ix")) {
+        if (type == 0x0 && param != 0) ++uses["arpeggio 0xy"];
+        if (type == 0x1) ++uses["slide up 1xx"];
+        if (type == 0x2) ++uses["slide down 2xx"];
+        if (type == 0x3) ++uses["portamento 3xx"];
+        if (type == 0x9) ++uses["sample offset 9xx"];
+        if (type == 0xE && param >> 4 == 0xD) ++uses["note delay EDx"];
+    }
+    for (const char* effect :
+         {"arpeggio 0xy", "slide up 1xx", "slide down 2xx", "portamento 3xx", "sample offset 9xx", "note delay EDx"})
+        EXPECT_GT(uses[effect], 0) << effect;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, ModuleTest, testing::ValuesIn(MODULES),
