@@ -34,6 +34,7 @@ struct MachineOptions {
     std::string trace_file;  // empty: no trace
     std::vector<ScheduledKey> keys;
     std::string record_file;  // not empty: render the whole run into this video file
+    int audio_delay_ms = 0;   // how much later than told the sound device plays (window only)
 };
 
 // What the trace prints for the program at a refresh.

@@ -121,6 +121,18 @@ const OptionSpec OPTIONS[] = {
          }
          return std::string();
      }},
+    {"audio-delay", 0, "MS", FOR_DEMO,
+     "the sound device plays MS milliseconds later than it says (-1000 to 1000):\n"
+     "the pictures wait for it (earlier when negative)",
+     [](CommandLine& line, std::string_view value) {
+         const char* end = value.data() + value.size();
+         int delay = 0;
+         const auto [rest, error] = std::from_chars(value.data(), end, delay);
+         if (value.empty() || error != std::errc{} || rest != end || delay < -1000 || delay > 1000)
+             return std::string("--audio-delay takes milliseconds from -1000 to 1000");
+         line.machine.audio_delay_ms = delay;
+         return std::string();
+     }},
     {"escape-at", 0, "FRAME", FOR_DEMO, "hold Escape down from that frame on",
      [](CommandLine& line, std::string_view value) {
          std::uint32_t frame = 0;

@@ -30,6 +30,9 @@ public:
         return slot_time(slot_);
     }
 
+    // The slot after the one last handed out: when the next refresh falls if it comes on time.
+    Clock::time_point following() const { return slot_time(slot_ + 1); }
+
 private:
     static constexpr std::int64_t NANOSECONDS_PER_SECOND = 1'000'000'000;
 

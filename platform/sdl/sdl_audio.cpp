@@ -23,11 +23,10 @@ Uint16 buffer_frames_for(int rate) {
 }  // namespace
 
 std::uint64_t estimate_frames_heard(std::uint64_t frames_fed, std::uint64_t buffer_frames,
-                                    double seconds_since_callback, int rate, std::uint64_t floor) {
-    const double played = std::clamp(seconds_since_callback * rate, 0.0, static_cast<double>(buffer_frames));
-    const std::uint64_t waiting = buffer_frames - static_cast<std::uint64_t>(std::llround(played));
-    const std::uint64_t heard = frames_fed > waiting ? frames_fed - waiting : 0;
-    return std::max(heard, floor);
+                                    double seconds_after_callback, int rate, std::uint64_t floor) {
+    const double fed = static_cast<double>(frames_fed);
+    const double heard = std::clamp(fed - static_cast<double>(buffer_frames) + seconds_after_callback * rate, 0.0, fed);
+    return std::max(static_cast<std::uint64_t>(std::llround(heard)), floor);
 }
 
 bool SdlAudio::open(const AudioFormat& format, AudioSource source) {
@@ -53,7 +52,7 @@ bool SdlAudio::open(const AudioFormat& format, AudioSource source) {
     silence_ = obtained.silence;
     buffer_frames_ = obtained.samples;
     frames_fed_ = 0;
-    last_callback_ = SDL_GetPerformanceCounter();
+    last_callback_ = std::chrono::steady_clock::now();
     last_answer_ = 0;
     SDL_PauseAudioDevice(device_, 0);
     return true;
@@ -75,13 +74,13 @@ void SdlAudio::unlock() {
     if (device_ != 0) SDL_UnlockAudioDevice(device_);
 }
 
-std::uint64_t SdlAudio::frames_heard() {
+std::uint64_t SdlAudio::frames_heard_at(std::chrono::steady_clock::time_point moment) {
     if (device_ == 0) return last_answer_;
     SDL_LockAudioDevice(device_);
     const std::uint64_t fed = frames_fed_;
-    const Uint64 since = SDL_GetPerformanceCounter() - last_callback_;
+    const std::chrono::steady_clock::time_point callback = last_callback_;
     SDL_UnlockAudioDevice(device_);
-    const double seconds = static_cast<double>(since) / static_cast<double>(SDL_GetPerformanceFrequency());
+    const double seconds = std::chrono::duration<double>(moment - callback).count();
     last_answer_ = estimate_frames_heard(fed, buffer_frames_, seconds, rate_, last_answer_);
     return last_answer_;
 }
@@ -94,7 +93,7 @@ void SdlAudio::callback(void* self, Uint8* stream, int bytes) {
     else
         std::memset(stream, audio.silence_, static_cast<std::size_t>(bytes));
     audio.frames_fed_ += frames;
-    audio.last_callback_ = SDL_GetPerformanceCounter();
+    audio.last_callback_ = std::chrono::steady_clock::now();
 }
 
 }  // namespace pc

@@ -6,15 +6,17 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 
 namespace pc {
 
-// What the listener hears: the frames fed up to the last callback, less the device's buffer
-// (still to be played at that moment), plus the frames played since; never more than was fed,
-// never less than `floor` (the last answer), so the count never goes back.
+// What the listener hears at a moment `seconds_after_callback` after the last callback (before it
+// when negative): the frames fed up to that callback, less the device's buffer (still to be
+// played then), plus the frames played in between; never more than was fed, never less than
+// `floor` (the last answer), so the count never goes back.
 std::uint64_t estimate_frames_heard(std::uint64_t frames_fed, std::uint64_t buffer_frames,
-                                    double seconds_since_callback, int rate, std::uint64_t floor);
+                                    double seconds_after_callback, int rate, std::uint64_t floor);
 
 class SdlAudio {
 public:
@@ -29,7 +31,8 @@ public:
     void close();
     void lock();
     void unlock();
-    std::uint64_t frames_heard();
+    // The frames the listener will have heard at `moment` (or had heard, for one gone by).
+    std::uint64_t frames_heard_at(std::chrono::steady_clock::time_point moment);
 
 private:
     static void callback(void* self, Uint8* stream, int bytes);
@@ -42,7 +45,7 @@ private:
     std::uint64_t buffer_frames_ = 0;
     // Written by the callback with the device locked.
     std::uint64_t frames_fed_ = 0;
-    Uint64 last_callback_ = 0;
+    std::chrono::steady_clock::time_point last_callback_{};
     std::uint64_t last_answer_ = 0;
 };
 

@@ -1,6 +1,7 @@
-// The SDL window backend: frames presented on a 70 Hz wall-clock grid at 4:3 (whole-number
-// prescale, then smooth scaling), window keys as set-1 scan codes, Alt+Enter full screen, F12
-// screenshots, the close button as Escape held, and the SDL sound device.
+// The SDL window backend: frames presented at 4:3 (whole-number prescale, then smooth scaling) on
+// a 70 Hz wall-clock grid, or with vsync on the display's own refreshes where it reports a rate;
+// window keys as set-1 scan codes, Alt+Enter full screen, F12 screenshots, the close button as
+// Escape held, and the SDL sound device, its position told for the moment a frame shows.
 #include "platform/sdl/window_backend.h"
 
 #include "platform/display.h"
@@ -8,15 +9,18 @@
 #include "platform/pc.h"
 #include "platform/png_file.h"
 #include "platform/sdl/display_connection.h"
-#include "platform/sdl/picture_scaler.h"
+#include "platform/sdl/refresh_choice.h"
 #include "platform/sdl/refresh_grid.h"
+#include "platform/sdl/renderer_probe.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_subsystem.h"
 #include "platform/sdl/window_geometry.h"
 #include "platform/sdl/window_keys.h"
+#include "platform/sdl/window_presenter.h"
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -56,37 +60,35 @@ std::string next_screenshot_name() {
     }
 }
 
-// True when OpenGL is drawn by the processor (Mesa's llvmpipe or softpipe, as under Xvfb or in
-// virtual machines): SDL's OpenGL renderer then costs a whole core at 70 Hz, ten times what its
-// software renderer costs. Asked of a hidden window, before the real one exists.
-bool opengl_draws_on_the_processor() {
-    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!probe) return false;
-    bool on_processor = false;
-    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
-        using GetString = const unsigned char* (*)(unsigned);
-        constexpr unsigned GL_RENDERER_NAME = 0x1F01;
-        const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-        const auto* name = get_string ? reinterpret_cast<const char*>(get_string(GL_RENDERER_NAME)) : nullptr;
-        on_processor = name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe"));
-        SDL_GL_DeleteContext(context);
-    }
-    SDL_DestroyWindow(probe);
-    return on_processor;
+using Clock = RefreshGrid::Clock;
+
+constexpr auto FRAME_TIME = std::chrono::nanoseconds(1'000'000'000 / RefreshGrid::REFRESHES_PER_SECOND);
+// With vsync the present is issued this long before the refresh it waits for.
+constexpr auto PRESENT_AHEAD = std::chrono::milliseconds(2);
+
+std::int64_t nanoseconds_of(Clock::time_point time) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
 }
 
-// Unless the user named a renderer: SDL's software renderer on a plain window framebuffer where
-// OpenGL would be drawn by the processor anyway.
-void choose_renderer() {
-    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !opengl_draws_on_the_processor()) return;
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+Clock::time_point time_of(std::int64_t nanoseconds) { return Clock::time_point(std::chrono::nanoseconds(nanoseconds)); }
+
+// The display's refresh period where it reports a rate; zero where it reports none (Xvfb).
+std::chrono::nanoseconds refresh_period(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) return {};
+    return std::chrono::nanoseconds(1'000'000'000 / mode.refresh_rate);
 }
 
 class WindowBackend final : public Backend {
 public:
     // Nothing of the window yet: the text phase may play sound without any display.
-    explicit WindowBackend(const MachineOptions& options) : options_(options) {}
+    // Unless the user named a renderer, a child process starts finding out whether a GPU draws
+    // here while the text phase goes on.
+    explicit WindowBackend(const MachineOptions& options)
+        : options_(options), audio_delay_(std::chrono::milliseconds(options.audio_delay_ms)) {
+        if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && !SDL_WasInit(SDL_INIT_VIDEO)) probe_.start();
+    }
 
     ~WindowBackend() override {
         audio_.close();
@@ -100,7 +102,6 @@ public:
             close_display();
             throw no_display("no window system answers");
         }
-        choose_renderer();
         const int scale = options_.scale > 0 ? options_.scale : desktop_scale();
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -108,23 +109,25 @@ public:
                                    240 * scale, flags);
         if (!window_) throw no_display("cannot open a window" + sdl_error());
         watch_display_connection(window_);
-        // No vsync: the grid paces the refreshes (a display's own rate need not be 70 Hz).
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (!renderer_) {
-            close_display();
-            throw no_display("cannot draw in the window" + sdl_error());
-        }
+        choose_presenter();
         if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
-        grid_.start(RefreshGrid::Clock::now());
+        const Clock::time_point now = Clock::now();
+        grid_.start(now);
+        refresh_phase_ = now;
+        next_shown_ = grid_.following();
         end_if_display_lost();
     }
 
     void present(const VgaState& state) override {
-        if (!window_) return;
+        if (!presenter_) return;
         render_frame(state);
-        draw();
-        std::this_thread::sleep_until(grid_.next_deadline(RefreshGrid::Clock::now()));
-        SDL_RenderPresent(renderer_);
+        presenter_->draw(frame_, native_size_.width, native_size_.height);
+        const Clock::time_point due = grid_.next_deadline(Clock::now());
+        if (refresh_period_.count() > 0)
+            show_at_refresh(due);
+        else
+            show_at(due);
+        next_shown_ = shown_time(grid_.following());
         pump_events();
         end_if_display_lost();
     }
@@ -132,14 +135,11 @@ public:
     // After the window system has gone, SDL's video objects are left as they are: freeing them
     // would talk to a connection that no longer exists.
     void close_display() override {
+        presenter_.reset();
         if (!display_connection_lost()) {
-            if (picture_) SDL_DestroyTexture(picture_);
-            if (renderer_) SDL_DestroyRenderer(renderer_);
             if (window_) SDL_DestroyWindow(window_);
             if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
-        picture_ = nullptr;
-        renderer_ = nullptr;
         window_ = nullptr;
         video_started_ = false;
     }
@@ -150,7 +150,11 @@ public:
     void close_audio() override { audio_.close(); }
     void lock_audio() override { audio_.lock(); }
     void unlock_audio() override { audio_.unlock(); }
-    std::uint64_t audio_frames_heard() override { return audio_.frames_heard(); }
+    // The sound heard when the frame being drawn will show (before the window opens: now), less
+    // the delay the user gave for a device that hides its own.
+    std::uint64_t audio_frames_heard() override {
+        return audio_.frames_heard_at((window_ ? next_shown_ : Clock::now()) - audio_delay_);
+    }
 
 private:
     // Unwinds the program to its entry, which shuts it down as after any error.
@@ -165,68 +169,58 @@ private:
         return automatic_window_scale(usable.w, usable.h);
     }
 
+    // A GPU presenter where a GPU draws (or the renderer the user named does), else the window
+    // surface, kept from becoming a texture behind SDL's back so that no GL driver loads. Vsync
+    // only on the GPU's way, and only where the display reports its rate.
+    void choose_presenter() {
+        const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        const bool gpu = named ? std::strcmp(named, "software") != 0 : probe_.gpu_draws();
+        const std::chrono::nanoseconds period = refresh_period(window_);
+        if (gpu) presenter_ = make_gpu_presenter(window_, period.count() > 0);
+        refresh_period_ = presenter_ ? period : std::chrono::nanoseconds{};
+        if (presenter_) return;
+        if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        presenter_ = make_surface_presenter(window_);
+    }
+
+    // On the grid: the frame shows at its deadline.
+    void show_at(Clock::time_point due) {
+        std::this_thread::sleep_until(due);
+        presenter_->show();
+    }
+
+    // With vsync: the frame shows at the first refresh after it is due, unless the next frame is
+    // due by then; the present returns at that refresh, which keeps the refreshes' phase.
+    void show_at_refresh(Clock::time_point due) {
+        const RefreshChoice choice = choose_refresh(nanoseconds_of(due), nanoseconds_of(due + FRAME_TIME),
+                                                    nanoseconds_of(refresh_phase_), refresh_period_.count());
+        if (!choice.shown) {
+            std::this_thread::sleep_until(due);
+            return;
+        }
+        const Clock::time_point refresh = time_of(choice.refresh_ns);
+        std::this_thread::sleep_until(refresh - PRESENT_AHEAD);
+        presenter_->show();
+        const Clock::time_point returned = Clock::now();
+        refresh_phase_ = returned - refresh < refresh_period_ / 2 ? returned : refresh;
+    }
+
+    // When a frame due at `due` will be on the screen.
+    Clock::time_point shown_time(Clock::time_point due) const {
+        if (refresh_period_.count() <= 0) return due;
+        return time_of(choose_refresh(nanoseconds_of(due), nanoseconds_of(due + FRAME_TIME),
+                                      nanoseconds_of(refresh_phase_), refresh_period_.count())
+                           .refresh_ns);
+    }
+
     // The frame as the display shows it, at its native size.
     void render_frame(const VgaState& state) {
         const DisplaySize size = display_size(state);
         if (size.width != native_size_.width || size.height != native_size_.height) {
             native_size_ = size;
             frame_.assign(static_cast<std::size_t>(size.width * size.height), 0);
-            scaler_ready_ = false;
         }
         render_display(state, frame_);
-    }
-
-    // The picture scaled into the 4:3 rectangle of the window, black bars around it.
-    void draw() {
-        int output_width = 0, output_height = 0;
-        SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
-        const PictureRect rect = picture_rect(output_width, output_height);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        if (scale_picture(rect)) {
-            clear_bars(rect, output_width, output_height);
-            const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
-            SDL_RenderCopy(renderer_, picture_, nullptr, &target);
-        } else {
-            SDL_RenderClear(renderer_);
-        }
-        SDL_RenderFlush(renderer_);
-    }
-
-    // Black where the picture does not reach: left and right, or above and below.
-    void clear_bars(const PictureRect& rect, int output_width, int output_height) {
-        const SDL_Rect bars[2] = {
-            rect.width < output_width ? SDL_Rect{0, 0, rect.x, output_height} : SDL_Rect{0, 0, output_width, rect.y},
-            rect.width < output_width
-                ? SDL_Rect{rect.x + rect.width, 0, output_width - rect.x - rect.width, output_height}
-                : SDL_Rect{0, rect.y + rect.height, output_width, output_height - rect.y - rect.height}};
-        for (const SDL_Rect& bar : bars)
-            if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
-    }
-
-    // Scales the native frame into the picture texture, made anew when the rectangle or the
-    // native size changes.
-    bool scale_picture(const PictureRect& rect) {
-        if (rect.width <= 0 || rect.height <= 0) return false;
-        if (rect.width != picture_width_ || rect.height != picture_height_ || !picture_) {
-            if (picture_) SDL_DestroyTexture(picture_);
-            picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, rect.width,
-                                         rect.height);
-            picture_width_ = rect.width;
-            picture_height_ = rect.height;
-            scaler_ready_ = false;
-        }
-        if (!picture_) return false;
-        if (!scaler_ready_) {
-            const int factor = nearest_prescale(native_size_.width, native_size_.height, rect.width, rect.height);
-            scaler_.configure(native_size_.width, native_size_.height, factor, rect.width, rect.height);
-            scaler_ready_ = true;
-        }
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) != 0) return false;
-        scaler_.scale(frame_, static_cast<std::uint32_t*>(pixels), pitch / 4);
-        SDL_UnlockTexture(picture_);
-        return true;
     }
 
     void pump_events() {
@@ -292,16 +286,16 @@ private:
 
     MachineOptions options_;
     bool video_started_ = false;
+    std::chrono::milliseconds audio_delay_;
+    RendererProbe probe_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* picture_ = nullptr;
-    int picture_width_ = 0;
-    int picture_height_ = 0;
+    std::unique_ptr<WindowPresenter> presenter_;
     DisplaySize native_size_{0, 0};
     std::vector<std::uint32_t> frame_;  // the last frame at its native size
-    PictureScaler scaler_;
-    bool scaler_ready_ = false;
     RefreshGrid grid_;
+    std::chrono::nanoseconds refresh_period_{};  // zero: no vsync, the grid alone paces
+    Clock::time_point refresh_phase_{};          // a moment a refresh was seen
+    Clock::time_point next_shown_{};             // when the frame being drawn will show
     bool closed_ = false;
     bool enter_held_by_host_ = false;
     SdlAudio audio_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -38,6 +39,16 @@ TEST(Options, HeadlessShotsTraceAndKeys) {
     EXPECT_EQ(line.machine.keys[2].scan_code & 0x80, 0x80);  // the key is released again
 }
 
+// Either way, as media players take it; a negative value is a value, not an option.
+TEST(Options, AudioDelayInMilliseconds) {
+    for (const auto& [word, delay] : {std::pair<std::string, int>{"40", 40}, {"-25", -25}, {"1000", 1000}, {"0", 0}}) {
+        const pc::CommandLine line = parse(pc::Program::demo, {"--audio-delay", word});
+        ASSERT_EQ(line.error, "") << word;
+        EXPECT_EQ(line.machine.audio_delay_ms, delay) << word;
+    }
+    EXPECT_EQ(parse(pc::Program::demo, {}).machine.audio_delay_ms, 0);
+}
+
 TEST(Options, WrongArgumentsAreReported) {
     struct Case {
         pc::Program program;
@@ -66,6 +77,10 @@ TEST(Options, WrongArgumentsAreReported) {
         {pc::Program::demo, {"--card="}, "--card takes sb or gus"},
         {pc::Program::intro, {"--card", "sb"}, "unknown option --card"},
         {pc::Program::intro, {"--esc=5"}, "unknown option --esc=5"},
+        {pc::Program::demo, {"--audio-delay", "1001"}, "-1000 to 1000"},
+        {pc::Program::demo, {"--audio-delay=20ms"}, "-1000 to 1000"},
+        {pc::Program::demo, {"--audio-delay="}, "-1000 to 1000"},
+        {pc::Program::intro, {"--audio-delay", "20"}, "unknown option --audio-delay"},
     };
     for (const Case& c : cases) {
         const std::string error = parse(c.program, c.words).error;

@@ -1,12 +1,9 @@
 // The window backend on a real (virtual) X display: the window's shape, keys and the keys the
 // host keeps, screenshots, the close button, the 70 Hz pacing and the sound device.
 #include "platform/audio.h"
-#include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
-#include "platform/sdl/picture_scaler.h"
-#include "platform/sdl/window_geometry.h"
 #include "platform/vga.h"
 
 #include <SDL.h>
@@ -109,49 +106,6 @@ TEST_F(WindowBackend, OpensFullScreenWhenAsked) {
     start(1, true);
     EXPECT_NE(SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
     pc::idle();
-}
-
-// What the window shows, read back from it: the frame of the display scaled into the 4:3
-// rectangle, black bars beside it, colours in their places.
-TEST_F(WindowBackend, TheWindowShowsTheDisplayFrameScaledTo4To3) {
-    start(4);
-    auto memory = pc::graphics_memory();
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) memory[static_cast<std::size_t>(320 * y + x)] = static_cast<std::uint8_t>(x ^ y);
-    const std::uint8_t red[3] = {63, 0, 0};
-    pc::out_port(pc::DAC_WRITE_INDEX_PORT, 1);
-    for (std::uint8_t c : red) pc::out_port(pc::DAC_DATA_PORT, c);
-    SDL_SetWindowSize(window(), 1600, 960);
-    pc::idle();
-    pc::idle();
-    // Only the software renderer keeps the presented picture readable.
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(SDL_GetRenderer(window()), &info);
-    if (std::string(info.name) != "software") GTEST_SKIP() << "renderer " << info.name;
-
-    std::vector<std::uint32_t> native(320 * 200);
-    pc::render_display(pc::vga(), native);
-    const pc::PictureRect rect = pc::picture_rect(1600, 960);
-    ASSERT_EQ(rect.x, 160);
-    pc::PictureScaler scaler;
-    scaler.configure(320, 200, pc::nearest_prescale(320, 200, rect.width, rect.height), rect.width, rect.height);
-    std::vector<std::uint32_t> expected(static_cast<std::size_t>(rect.width * rect.height));
-    scaler.scale(native, expected.data(), rect.width);
-
-    std::vector<std::uint32_t> shown(1600 * 960);
-    SDL_Renderer* renderer = SDL_GetRenderer(window());
-    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_XRGB8888, shown.data(), 1600 * 4), 0)
-        << SDL_GetError();
-    int wrong = 0;
-    for (int y = 0; y < 960; ++y)
-        for (int x = 0; x < 1600; ++x) {
-            const bool in_picture = x >= rect.x && x < rect.x + rect.width;
-            const std::uint32_t want = in_picture ? expected[static_cast<std::size_t>(y * rect.width + x - rect.x)] : 0;
-            if ((shown[static_cast<std::size_t>(y * 1600 + x)] & 0xFFFFFF) != want) ++wrong;
-        }
-    EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(shown[160] & 0xFFFFFF, native[0]);
-    EXPECT_EQ(native[1], 0xFF0000u);  // entry 1 as the DAC now has it
 }
 
 TEST_F(WindowBackend, KeysReachThePortAsSet1CodesAndTheHostKeysDoNot) {

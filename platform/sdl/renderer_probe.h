@@ -1,0 +1,32 @@
+// Whether a GPU draws this display's OpenGL, asked in a short-lived child process: a GL driver,
+// once loaded, stays in a process for good (Mesa's llvmpipe with its threads and tens of
+// megabytes), so the program itself never loads one unless it will draw with it.
+#pragma once
+
+#include <sys/types.h>
+
+namespace pc {
+
+class RendererProbe {
+public:
+    RendererProbe() = default;
+    RendererProbe(const RendererProbe&) = delete;
+    RendererProbe& operator=(const RendererProbe&) = delete;
+    // A child still asking is stopped.
+    ~RendererProbe();
+
+    // Starts the child, which opens its own display connection and a hidden OpenGL window. Call
+    // it before this process starts SDL's video (the child must not share that connection).
+    void start();
+    // The child's answer, waited for (a few seconds at most): true when OpenGL is drawn by a GPU;
+    // false when by the processor (llvmpipe, softpipe), or when there is no OpenGL or no answer.
+    bool gpu_draws();
+
+private:
+    void stop_child();
+
+    pid_t child_ = -1;
+    int answer_ = -1;  // the read end of the child's pipe
+};
+
+}  // namespace pc

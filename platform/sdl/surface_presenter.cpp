@@ -1,0 +1,77 @@
+// The window surface as the picture's only buffer: the scaler writes the 4:3 rectangle into it
+// in place (converting only where the surface is not 0x00RRGGBB), the bars are filled black, and
+// the window system gets the surface as it is.
+#include "platform/sdl/picture_scaler.h"
+#include "platform/sdl/window_geometry.h"
+#include "platform/sdl/window_presenter.h"
+
+#include <vector>
+
+namespace pc {
+namespace {
+
+class SurfacePresenter final : public WindowPresenter {
+public:
+    explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
+
+    void draw(std::span<const std::uint32_t> native, int width, int height) override {
+        // Asked anew each frame: a resized window has a new surface.
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface) return;
+        const PictureRect rect = picture_rect(surface->w, surface->h);
+        if (rect.width <= 0 || rect.height <= 0) return;
+        if (width != native_width_ || height != native_height_ || rect.width != rect_.width ||
+            rect.height != rect_.height) {
+            scaler_.configure(width, height, nearest_prescale(width, height, rect.width, rect.height), rect.width,
+                              rect.height);
+            native_width_ = width;
+            native_height_ = height;
+        }
+        rect_ = rect;
+        fill_bars(surface);
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        auto* corner = static_cast<std::uint8_t*>(surface->pixels) +
+                       static_cast<std::ptrdiff_t>(rect.y) * surface->pitch +
+                       static_cast<std::ptrdiff_t>(rect.x) * surface->format->BytesPerPixel;
+        if (surface->format->format == SDL_PIXELFORMAT_XRGB8888) {
+            scaler_.scale(native, reinterpret_cast<std::uint32_t*>(corner), surface->pitch / 4);
+        } else {
+            converted_.resize(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height));
+            scaler_.scale(native, converted_.data(), rect.width);
+            SDL_ConvertPixels(rect.width, rect.height, SDL_PIXELFORMAT_XRGB8888, converted_.data(), rect.width * 4,
+                              surface->format->format, corner, surface->pitch);
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    }
+
+    void show() override { SDL_UpdateWindowSurface(window_); }
+
+private:
+    // Black where the picture does not reach: left and right, or above and below.
+    void fill_bars(SDL_Surface* surface) const {
+        const SDL_Rect bars[4] = {
+            {0, 0, rect_.x, surface->h},
+            {rect_.x + rect_.width, 0, surface->w - rect_.x - rect_.width, surface->h},
+            {rect_.x, 0, rect_.width, rect_.y},
+            {rect_.x, rect_.y + rect_.height, rect_.width, surface->h - rect_.y - rect_.height},
+        };
+        const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+    }
+
+    SDL_Window* window_;
+    PictureScaler scaler_;
+    int native_width_ = 0;
+    int native_height_ = 0;
+    PictureRect rect_{0, 0, 0, 0};
+    std::vector<std::uint32_t> converted_;  // the picture, for surfaces of another pixel format
+};
+
+}  // namespace
+
+std::unique_ptr<WindowPresenter> make_surface_presenter(SDL_Window* window) {
+    return std::make_unique<SurfacePresenter>(window);
+}
+
+}  // namespace pc

@@ -1,0 +1,161 @@
+// The two ways the window shows a frame, on a real (virtual) X display: the processor's, which
+// scales straight into the window surface and leaves no GL driver in the process, and the GPU's
+// (llvmpipe here, by naming the OpenGL renderer), whose pixels match the processor's up to the
+// rounding of the smooth step. Run one suite per process: a GL driver once loaded stays.
+#include "platform/display.h"
+#include "platform/machine.h"
+#include "platform/pc.h"
+#include "platform/sdl/picture_scaler.h"
+#include "platform/sdl/window_geometry.h"
+#include "platform/sdl/window_presenter.h"
+#include "platform/vga.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Size {
+    int width, height;
+};
+
+// Window sizes: 4:3 exactly, bars left and right (prescale 4), and bars above and below with a
+// prescale of 3 that the filter shrinks across columns.
+const Size WINDOW_SIZES[] = {{1280, 960}, {1600, 960}, {1000, 800}};
+
+class Presenter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    }
+    void TearDown() override { pc::stop_machine(); }
+
+    // The window open at 1280 x 960 on a mode 0x13 picture with every pixel unlike its
+    // neighbours, and DAC entry 1 made red.
+    static void start() {
+        pc::MachineOptions options;
+        options.scale = 4;
+        pc::start_machine(options);
+        pc::open_display();
+        pc::set_video_mode(pc::MODE_GRAPHICS_320X200);
+        auto memory = pc::graphics_memory();
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x)
+                memory[static_cast<std::size_t>(320 * y + x)] = static_cast<std::uint8_t>(x ^ y);
+        pc::out_port(pc::DAC_WRITE_INDEX_PORT, 1);
+        for (const std::uint8_t c : {63, 0, 0}) pc::out_port(pc::DAC_DATA_PORT, c);
+        pc::idle();
+    }
+
+    static SDL_Window* window() {
+        for (Uint32 id = 1; id < 256; ++id)
+            if (SDL_Window* found = SDL_GetWindowFromID(id)) return found;
+        return nullptr;
+    }
+
+    // Resizes the window and presents twice: the second frame is drawn at the new size.
+    static void resize(Size size) {
+        SDL_SetWindowSize(window(), size.width, size.height);
+        pc::idle();
+        pc::idle();
+    }
+
+    // The whole output as the processor's scaler makes it: the 4:3 picture, black bars around.
+    static std::vector<std::uint32_t> expected_output(Size size) {
+        std::vector<std::uint32_t> native(320 * 200);
+        pc::render_display(pc::vga(), native);
+        const pc::PictureRect rect = pc::picture_rect(size.width, size.height);
+        pc::PictureScaler scaler;
+        scaler.configure(320, 200, pc::nearest_prescale(320, 200, rect.width, rect.height), rect.width, rect.height);
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(size.width * size.height), 0);
+        scaler.scale(native, out.data() + rect.y * size.width + rect.x, size.width);
+        return out;
+    }
+
+    // The largest difference of one colour channel between two pictures of 0x??RRGGBB.
+    static int largest_difference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+        int largest = 0;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            for (const int shift : {0, 8, 16}) {
+                const int difference =
+                    std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF));
+                largest = std::max(largest, difference);
+            }
+        return largest;
+    }
+
+    // Whether any object of the process's memory map is a GL driver or what Mesa brings along.
+    static std::string loaded_gl() {
+        std::ifstream maps("/proc/self/maps");
+        for (std::string line; std::getline(maps, line);)
+            for (const char* name : {"_dri.so", "libGLX", "libGL.so", "libEGL", "libLLVM", "libgallium"})
+                if (line.find(name) != std::string::npos) return line;
+        return {};
+    }
+};
+
+// SDL's defaults under Xvfb (no renderer named): OpenGL would be llvmpipe, so the processor draws.
+TEST_F(Presenter, SoftwarePathWritesTheScaledPictureIntoTheWindowSurface) {
+    ::unsetenv("SDL_RENDER_DRIVER");
+    ::unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+    start();
+    EXPECT_EQ(SDL_GetRenderer(window()), nullptr) << "a renderer sits between the picture and the window";
+    for (const Size size : WINDOW_SIZES) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        resize(size);
+        SDL_Surface* surface = SDL_GetWindowSurface(window());
+        ASSERT_NE(surface, nullptr);
+        ASSERT_EQ(surface->w, size.width);
+        ASSERT_EQ(surface->format->BytesPerPixel, 4);
+        std::vector<std::uint32_t> shown(static_cast<std::size_t>(size.width * size.height));
+        SDL_ConvertPixels(size.width, size.height, surface->format->format, surface->pixels, surface->pitch,
+                          SDL_PIXELFORMAT_XRGB8888, shown.data(), size.width * 4);
+        for (std::uint32_t& pixel : shown) pixel &= 0xFFFFFF;
+        EXPECT_EQ(largest_difference(shown, expected_output(size)), 0);
+    }
+    EXPECT_EQ(loaded_gl(), "") << "the software path loaded a GL driver";
+}
+
+// The GPU's way on llvmpipe, in a window of its own, read back from the renderer before it shows.
+TEST_F(Presenter, GpuPathShowsTheSoftwarePathsPicture) {
+    ::setenv("SDL_RENDER_DRIVER", "opengl", 1);
+    start();  // for the display's picture
+    std::vector<std::uint32_t> native(320 * 200);
+    pc::render_display(pc::vga(), native);
+    SDL_Window* own = SDL_CreateWindow("gpu", 0, 0, 640, 480, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(own, nullptr) << SDL_GetError();
+    {
+        const std::unique_ptr<pc::WindowPresenter> gpu = pc::make_gpu_presenter(own, false);
+        ASSERT_NE(gpu, nullptr) << SDL_GetError();
+        SDL_Renderer* renderer = SDL_GetRenderer(own);
+        SDL_RendererInfo info{};
+        ASSERT_EQ(SDL_GetRendererInfo(renderer, &info), 0);
+        EXPECT_STREQ(info.name, "opengl");
+        for (const Size size : WINDOW_SIZES) {
+            SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+            // The GL drawable takes the new size by the next frame, as in the window backend.
+            SDL_SetWindowSize(own, size.width, size.height);
+            gpu->draw(native, 320, 200);
+            gpu->show();
+            gpu->draw(native, 320, 200);
+            std::vector<std::uint32_t> shown(static_cast<std::size_t>(size.width * size.height));
+            ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_XRGB8888, shown.data(), size.width * 4),
+                      0)
+                << SDL_GetError();
+            for (std::uint32_t& pixel : shown) pixel &= 0xFFFFFF;
+            // The smooth step's rounding: the processor's two passes each truncate, the GPU
+            // filters both ways at once and rounds its own way.
+            EXPECT_LE(largest_difference(shown, expected_output(size)), 2);
+            gpu->show();
+        }
+    }
+    SDL_DestroyWindow(own);
+}
+
+}  // namespace
