@@ -2,12 +2,15 @@
 #include "intro/start_up_screen.h"
 
 #include "platform/bios_text.h"
+#include "platform/input_file.h"
 #include "platform/pc.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstdio>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -35,10 +38,37 @@ constexpr std::array<std::string_view, 13> CONSOLE_LINES = {
     "C:\\COMMS\\BOARD>intro",
 };
 
+// The most a screen file can show: a cell dump of 80 x 50 cells, or 50 lines of text of 80
+// characters each at up to 4 bytes of UTF-8, with CR LF.
+constexpr std::size_t MAX_DUMP_BYTES = 50 * COLUMNS * CELL_BYTES;
+constexpr std::size_t MAX_TEXT_BYTES = 50 * (COLUMNS * 4 + 2);
+constexpr std::size_t MAX_SCREEN_FILE_BYTES = std::max(MAX_DUMP_BYTES, MAX_TEXT_BYTES);
+
+// The screen file's first MAX_SCREEN_FILE_BYTES, with a word on stderr when there is more. A
+// device gives what it has without waiting (/dev/null: an empty screen); a FIFO is refused.
 std::vector<std::uint8_t> read_file(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read the screen file " + file);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const pc::InputFile input(file.c_str());
+    if (input.kind() == pc::InputFile::Kind::pipe)
+        throw std::runtime_error("cannot read the screen file " + file + ": it is a FIFO or a socket, not a file");
+    if (input.kind() == pc::InputFile::Kind::unopenable)
+        throw std::runtime_error("cannot read the screen file " + file);
+    std::vector<std::uint8_t> contents(MAX_SCREEN_FILE_BYTES + 1);  // one more tells a larger file
+    std::size_t got = 0;
+    while (got < contents.size()) {
+        const ssize_t delivered = ::read(input.descriptor(), contents.data() + got, contents.size() - got);
+        if (delivered < 0 && errno == EINTR) continue;
+        if (delivered < 0 && errno == EAGAIN) break;  // a device with nothing more to give now
+        if (delivered < 0) throw std::runtime_error("cannot read the screen file " + file);
+        if (delivered == 0) break;
+        got += static_cast<std::size_t>(delivered);
+    }
+    if (got > MAX_SCREEN_FILE_BYTES) {
+        std::fprintf(stderr, "the screen file %s is larger than a screen: only its first %zu bytes are shown\n",
+                     file.c_str(), MAX_SCREEN_FILE_BYTES);
+        got = MAX_SCREEN_FILE_BYTES;
+    }
+    contents.resize(got);
+    return contents;
 }
 
 // A cell dump: rows of 80 character/attribute pairs. The cursor goes to the start of the row

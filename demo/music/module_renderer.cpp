@@ -2,6 +2,8 @@
 // device asks for them, and the tick's order and row are kept with the index of its first sample.
 #include "demo/music/module_renderer.h"
 
+#include "platform/input_file.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -43,6 +45,8 @@ ModuleRenderer::~ModuleRenderer() {
 bool ModuleRenderer::load(const char* file_name) {
     release();
     if (file_name == nullptr || *file_name == '\0') return false;
+    // The loader's own open() would wait for good on a FIFO that has no writer.
+    if (pc::InputFile(file_name).kind() != pc::InputFile::Kind::regular) return false;
     loaded_ = xmp_load_module(context_, file_name) == 0;
     return loaded_;
 }

@@ -4,8 +4,8 @@
 #include "demo/control/data_files.h"
 #include "demo/control/quit.h"
 #include "demo/video/frame.h"
+#include "platform/input_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstddef>
@@ -14,18 +14,21 @@ namespace {
 
 constexpr const char* ARCHIVE_FILE = "vorn";
 
-// One read request of `size` bytes from the start of record k straight into `destination`.
+// One read request of `size` bytes from the start of record k straight into `destination`. An
+// archive that is a FIFO or a device delivers nothing, like a read at the end of a short file.
 void read_record(std::uint8_t k, std::uint8_t* destination, std::size_t size) {
-    const int file = ::open(data_file_path(ARCHIVE_FILE).c_str(), O_RDONLY);
-    if (file < 0) quit_demo();
-    const std::uint32_t position = static_cast<std::uint32_t>(archive_record_offset(k));
     ssize_t delivered = -1;
-    if (::lseek(file, static_cast<off_t>(position), SEEK_SET) != -1) {
-        do delivered = ::read(file, destination, size);
-        while (delivered < 0 && errno == EINTR);
+    {
+        // Closed before leaving either way: quit_demo unwinds, and the process may go on (tests).
+        const pc::InputFile file(data_file_path(ARCHIVE_FILE).c_str());
+        if (file.kind() == pc::InputFile::Kind::pipe || file.kind() == pc::InputFile::Kind::device) return;
+        const std::uint32_t position = static_cast<std::uint32_t>(archive_record_offset(k));
+        if (file.kind() == pc::InputFile::Kind::regular &&
+            ::lseek(file.descriptor(), static_cast<off_t>(position), SEEK_SET) != -1) {
+            do delivered = ::read(file.descriptor(), destination, size);
+            while (delivered < 0 && errno == EINTR);
+        }
     }
-    // Closed before leaving either way: quit_demo unwinds, and the process may go on (tests).
-    ::close(file);
     if (delivered < 0) quit_demo();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/bios_text.h"
 #include "platform/pc.h"
 #include "tests/platform/headless_pc.h"
+#include "tests/platform/writerless_fifo.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -94,6 +95,58 @@ TEST(StartUpScreen, PlainTextIsDecodedIntoCodePage437) {
 TEST(StartUpScreen, MissingFileIsReported) {
     start_headless_pc();
     EXPECT_THROW(show_start_up_screen(temp_file("missing.txt"), 25), std::runtime_error);
+}
+
+// A FIFO is refused at once, without waiting for a writer; a device gives what it has without
+// waiting, and no more than a screen: /dev/null is an empty screen, /dev/zero is cut short.
+TEST(StartUpScreen, FifoIsRefusedAndADeviceReadWithoutWaiting) {
+    start_headless_pc();
+    const auto refused = [](const std::string& file) {
+        try {
+            show_start_up_screen(file, 25);
+        } catch (const std::runtime_error& error) {
+            return std::string(error.what()).find("FIFO") != std::string::npos;
+        }
+        return false;
+    };
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(refused("/dev/null"));
+    EXPECT_EQ(row_text(0), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(refused("/dev/zero"));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("only its first 16100 bytes"), std::string::npos);
+    bool fifo_refused = false;
+    const std::string fifo = temp_file("fifo");
+    EXPECT_TRUE(returns_without_a_writer(fifo, [&] { fifo_refused = refused(fifo); }));
+    std::filesystem::remove(fifo);
+    EXPECT_TRUE(fifo_refused);
+}
+
+// Of a file larger than any screen only the part that can show is read, with a word on stderr:
+// a huge file shows as its first 16100 bytes (50 lines of 80 four-byte characters) do.
+TEST(StartUpScreen, HugeFileIsReadOnlyAsFarAsAScreenGoes) {
+    std::string lines;
+    for (int number = 0; lines.size() < 16100; ++number) lines += "line " + std::to_string(number) + "\n";
+    lines.resize(16100);
+    const std::string screen = write_file("screen.txt", lines), huge = write_file("huge.txt", lines + "more");
+    std::filesystem::resize_file(huge, 3ull << 30);  // sparse: 3 GiB of nothing after the lines
+    const auto shown = [](const std::string& file, std::string& said) {
+        start_headless_pc();
+        testing::internal::CaptureStderr();
+        show_start_up_screen(file, 50);
+        said = testing::internal::GetCapturedStderr();
+        const auto memory = pc::text_memory();
+        return std::vector<std::uint8_t>(memory.begin(), memory.end());
+    };
+    std::string said_of_screen, said_of_huge;
+    const std::vector<std::uint8_t> expected = shown(screen, said_of_screen);
+    EXPECT_EQ(shown(huge, said_of_huge), expected);
+    EXPECT_EQ(said_of_screen, "");
+    EXPECT_EQ(said_of_huge,
+              "the screen file " + huge + " is larger than a screen: only its first 16100 bytes are shown\n");
+    std::filesystem::remove(screen);
+    std::filesystem::remove(huge);
 }
 
 }  // namespace

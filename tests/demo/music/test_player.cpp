@@ -7,6 +7,7 @@
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "reference_ticks.h"
+#include "tests/platform/writerless_fifo.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,11 @@ TEST_F(Player, LoadsOnlyAWholeModuleOfExactlyThatName) {
     ASSERT_TRUE(player_init(CARD_GRAVIS_ULTRASOUND, 0x220, 7, 1));
     for (const Case& c : cases) EXPECT_EQ(player_load_module(c.name.c_str()), c.loads) << c.name;
     EXPECT_FALSE(player_load_module(nullptr));
+    EXPECT_FALSE(player_load_module("/dev/zero"));  // a device is no module, however much it gives
+    bool loaded = true;
+    EXPECT_TRUE(returns_without_a_writer(folder_.path("fifo"),
+                                         [&] { loaded = player_load_module(folder_.path("fifo").c_str()); }));
+    EXPECT_FALSE(loaded);
 }
 
 // A failed load still stops what played: silence at (0, 0), and nothing to start again.

@@ -3,6 +3,7 @@
 
 #include "demo/control/quit.h"
 #include "demo/video/frame.h"
+#include "tests/platform/writerless_fifo.h"
 
 #include <gtest/gtest.h>
 
@@ -117,12 +118,27 @@ TEST_F(PictureArchive, ShortArchiveKeepsTheBufferTail) {
     }
 }
 
+// An archive that is a FIFO or a device is opened without waiting and reads as empty: the
+// buffer keeps what it held, and the demo goes on.
+TEST_F(PictureArchive, ArchiveThatIsNoRegularFileDeliversNothing) {
+    const int free_descriptor = next_descriptor();
+    EXPECT_TRUE(returns_without_a_writer("vorn", [] {
+        load_picture(0);
+        load_picture_image(5);
+    }));
+    std::filesystem::remove("vorn");
+    std::filesystem::create_symlink("/dev/zero", "vorn");
+    load_picture(1);
+    expect_previous(0, PictureBuffer::SIZE);
+    EXPECT_EQ(next_descriptor(), free_descriptor);
+}
+
 // No archive, or one that cannot be read, ends the demo; no file stays open.
 TEST_F(PictureArchive, FailuresEndTheDemo) {
     const int free_descriptor = next_descriptor();
     EXPECT_THROW(load_picture(0), DemoExit);
     EXPECT_THROW(load_picture_image(5), DemoExit);
-    std::filesystem::create_directory("vorn");  // opens, but reading fails
+    std::filesystem::create_directory("vorn");  // a folder is no file
     EXPECT_THROW(load_picture(0), DemoExit);
     EXPECT_THROW(load_picture_image(5), DemoExit);
     expect_previous(0, PictureBuffer::SIZE);

@@ -1,0 +1,37 @@
+// Non-blocking opening: O_NONBLOCK lets open() return at once whatever the file is; fstat then
+// says what it is. A regular file is read as usual, a device keeps its non-blocking reads.
+#include "platform/input_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pc {
+
+InputFile::InputFile(const char* path) {
+    const int opened = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (opened < 0) return;
+    struct stat status {};
+    if (::fstat(opened, &status) != 0 || S_ISDIR(status.st_mode)) {
+        ::close(opened);
+        return;
+    }
+    if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) {
+        ::close(opened);
+        kind_ = Kind::pipe;
+        return;
+    }
+    if (S_ISREG(status.st_mode)) {
+        ::fcntl(opened, F_SETFL, ::fcntl(opened, F_GETFL) & ~O_NONBLOCK);
+        kind_ = Kind::regular;
+    } else {
+        kind_ = Kind::device;
+    }
+    descriptor_ = opened;
+}
+
+InputFile::~InputFile() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+}  // namespace pc
