@@ -214,10 +214,7 @@ archive::Picture lakeside_picture(int samples) {
     build_panorama();
     ColourImage image = render(scene, 320, 200, samples);
 
-    // Entry 0 colours the screen while the picture wipes in from the top: the colour of its top row.
-    Vec3 top;
-    for (int x = 0; x < 320; ++x) top += image.at(x, 0);
-    top = top / 320;
-    const Colour6 sky_top{to_6bit(top.x), to_6bit(top.y), to_6bit(top.z)};
-    return quantise(image, {0.0, {{0, sky_top}, {255, {63, 63, 63}}}});
+    // Entry 0 is black: the screen between the wipe-out and the wipe-in shows it. Entry 255 is the
+    // white of the flash.
+    return quantise(image, {0.0, {{0, {0, 0, 0}}, {255, {63, 63, 63}}}});
 }

@@ -39,6 +39,15 @@ TEST(TunnelMaps, TellingEntriesAndSymmetry) {
         }
 }
 
+// The tunnel opens on a black screen and its two never-written pixels stay black: entry 0 of its
+// palette is black, and the wall itself never uses it.
+TEST(TunnelArtwork, EntryZeroIsBlackAndNotPartOfTheWall) {
+    EXPECT_EQ(TUNNEL_PALETTE[0], 0);
+    EXPECT_EQ(TUNNEL_PALETTE[1], 0);
+    EXPECT_EQ(TUNNEL_PALETTE[2], 0);
+    EXPECT_EQ(std::count(TUNNEL_TEXTURE.begin(), TUNNEL_TEXTURE.end(), 0), 0);
+}
+
 // Runs the scene with the row of each frame given; the order reaches 4 in the last frame.
 void run_with_rows(const std::vector<std::uint8_t>& rows) {
     const std::uint32_t start = pc::frame_number();

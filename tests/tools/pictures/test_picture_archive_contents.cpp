@@ -48,15 +48,14 @@ TEST_F(GeneratedArchive, PalettesAreSixBitAndPicturesUseRichPalettes) {
 
 TEST_F(GeneratedArchive, PinnedPaletteEntries) {
     ASSERT_EQ(bytes.size(), archive::ARCHIVE_SIZE);
-    // Picture 1: entry 255 is the white of the flash; entry 0, which fills the screen while the
-    // picture wipes in from the top, is the colour of its top row.
+    // Picture 1: entry 255 is the white of the flash.
     EXPECT_EQ(std::vector<std::uint8_t>(palette(1) + 765, palette(1) + 768), (std::vector<std::uint8_t>{63, 63, 63}));
-    int mean[3] = {};
-    for (int x = 0; x < 320; ++x)
-        for (int c = 0; c < 3; ++c) mean[c] += palette(1)[image(1)[x] * 3 + c];
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(palette(1)[c], mean[c] / 320.0, 3.0) << "component " << c;
-    // Picture 3 is shown with entry 0 forced to black: it is black already.
-    EXPECT_EQ(std::vector<std::uint8_t>(palette(3), palette(3) + 3), (std::vector<std::uint8_t>{0, 0, 0}));
+    // Entry 0 of pictures 0 to 3 is black: the screen shows it between the wipes, before the
+    // dissolve and around the lens.
+    for (int picture = 0; picture < 4; ++picture)
+        EXPECT_EQ(std::vector<std::uint8_t>(palette(picture), palette(picture) + 3),
+                  (std::vector<std::uint8_t>{0, 0, 0}))
+            << "picture " << picture;
 }
 
 TEST_F(GeneratedArchive, SilhouetteFramesAnEmptyWindow) {
