@@ -5,6 +5,7 @@
 #include "demo/control/data_files.h"
 #include "demo/control/quit.h"
 #include "demo/control/timeline.h"
+#include "demo/data/cue_sheet.h"
 #include "demo/music/player.h"
 #include "platform/console.h"
 #include "platform/machine.h"
@@ -84,7 +85,7 @@ int run_demo(pc::SoundCardChoice card) {
         return 0;
     }
     player_memory_top();  // the memory shrink has nothing to do here: the player manages its own
-    if (!player_load_module(data_file_path("zub").c_str())) {
+    if (!player_load_module(data_file_path(FIRST_MODULE).c_str())) {
         player_shutdown();
         pc::console_write(SOUND_FILE_ERROR);
         return 0;

@@ -5,6 +5,7 @@
 #include "demo/control/data_files.h"
 #include "demo/control/quit.h"
 #include "demo/data/credits_mask.h"
+#include "demo/data/cue_sheet.h"
 #include "demo/effects/bouncing_lens.h"
 #include "demo/effects/dot_logo.h"
 #include "demo/effects/greetings.h"
@@ -26,12 +27,10 @@ constexpr int WIPE_OUT_STEPS = 100;  // 2 rows a frame, from the top down
 constexpr int WIPE_OUT_ROWS = 2;
 constexpr int WIPE_IN_STEPS = 20;  // 10 rows a frame
 constexpr int WIPE_IN_ROWS = 10;
-constexpr int PAUSE_BEFORE_MODULE_CHANGE = 105;
+constexpr std::uint8_t FLASH_COLOUR = 255;
 constexpr unsigned VOLUME_AFTER_RAMP = 62;
 constexpr std::uint8_t SILHOUETTE_COLOUR = 29;
-constexpr std::uint16_t CLOSING_TEXT_OFFSET = 9600;  // row 30
-constexpr int CLOSING_TEXT_LINES = 8;
-constexpr int FINAL_HOLD_FRAMES = 210;
+static_assert(CLOSING_FADE_FRAMES == 63, "the fade steps the background from white (63) down to 1, a level a frame");
 
 // Each credit line computes 40 rows of plasma from the first row of its band in the mask; the
 // rows shown go to the Screen from row 75 down.
@@ -39,8 +38,8 @@ constexpr int CREDITS_BAND_ROWS = 40;
 constexpr std::size_t CREDITS_SCREEN_ROW = 75;
 
 void credit_line(const Palette& palette, std::size_t line, std::uint8_t end_order) {
-    plasma_credits(palette, static_cast<std::uint16_t>(FRAME_WIDTH * CREDITS_BAND_FIRST_ROWS[line]),
-                   CREDITS_BAND_ROWS, static_cast<std::uint16_t>(FRAME_WIDTH * CREDITS_SCREEN_ROW), end_order);
+    plasma_credits(palette, static_cast<std::uint16_t>(FRAME_WIDTH * CREDITS_BAND_FIRST_ROWS[line]), CREDITS_BAND_ROWS,
+                   static_cast<std::uint16_t>(FRAME_WIDTH * CREDITS_SCREEN_ROW), end_order);
 }
 
 std::string_view current_step = "start";
@@ -69,10 +68,10 @@ void draw_silhouette() {
 
 void first_pictures() {
     step("picture_0");
-    load_picture(0);
+    load_picture(RECORD_TITLE);
     show_picture();
-    load_picture(1);
-    wait_order(2);
+    load_picture(RECORD_LAKESIDE);
+    wait_order(CUE_SECOND_PICTURE.order);
 
     step("wipe_out");
     for (int i = 0; i < WIPE_OUT_STEPS; ++i) {
@@ -88,26 +87,26 @@ void first_pictures() {
         copy_rows(screen(), picture_buffer.image(), WIPE_IN_ROWS * i, WIPE_IN_ROWS);
     }
     step("picture_1");
-    load_picture(2);
-    wait_order(4);
+    load_picture(RECORD_TOWERS);
+    wait_order(CUE_THIRD_PICTURE.order);
 
     step("flash");
     wait_retrace();
-    fill_frame(screen(), 255);
+    fill_frame(screen(), FLASH_COLOUR);
     wait_retrace();
     show_picture();
     step("picture_2");
-    wait_order(6);
+    wait_order(CUE_CREDITS.order);
 }
 
 void credits() {
     fill_frame(screen(), 0);
     step("plasma_credits_1");
-    credit_line(PLASMA_PALETTE_1, 0, 8);
+    credit_line(PLASMA_PALETTE_1, 0, CUE_SECOND_CREDIT.order);
     step("plasma_credits_2");
-    credit_line(PLASMA_PALETTE_2, 1, 10);
+    credit_line(PLASMA_PALETTE_2, 1, CUE_THIRD_CREDIT.order);
     step("plasma_credits_3");
-    credit_line(PLASMA_PALETTE_3, 2, 12);
+    credit_line(PLASMA_PALETTE_3, 2, CUE_CREDITS_END.order);
 }
 
 // The pause, the second module, and its volume ramp: no Escape test in any of them.
@@ -116,7 +115,7 @@ void change_module() {
     fill_frame(screen(), 0);
     for (int i = 0; i < PAUSE_BEFORE_MODULE_CHANGE; ++i) wait_retrace();
     step("module_change");
-    if (!player_load_module(data_file_path("ix").c_str())) quit_demo_sound_file_error();
+    if (!player_load_module(data_file_path(SECOND_MODULE).c_str())) quit_demo_sound_file_error();
     player_start(true);
     step("volume_ramp");
     for (unsigned volume = 0; volume <= VOLUME_AFTER_RAMP; ++volume) {
@@ -128,13 +127,13 @@ void change_module() {
 void effect_scenes() {
     step("texture_tunnel");
     texture_tunnel();
-    load_picture_image(5);
+    load_picture_image(RECORD_DISSOLVE_MASK);
     step("dissolve_clear");
     dissolve_clear();
-    load_picture(3);
+    load_picture(RECORD_MARBLES);
     set_palette(0, 256, picture_buffer.palette());
     copy_frame(back_buffer, picture_buffer.image());
-    load_picture_image(5);
+    load_picture_image(RECORD_DISSOLVE_MASK);
     step("dissolve_reveal");
     dissolve_reveal();
     step("bouncing_lens");
@@ -146,7 +145,7 @@ void effect_scenes() {
 
     step("silhouette");
     fill_frame(screen(), 0);
-    load_picture(4);
+    load_picture(RECORD_SILHOUETTE);
     draw_silhouette();
     step("rotozoom");
     rotozoom_scene();
@@ -160,10 +159,11 @@ void effect_scenes() {
 void ending() {
     step("closing_text");
     fill_frame(screen(), 0);
-    draw_text_block(screen(), CLOSING_TEXT_OFFSET, CLOSING_TEXT, CLOSING_TEXT_LINES);
+    draw_text_block(screen(), static_cast<std::uint16_t>(FRAME_WIDTH * CLOSING_TEXT_ROW), CLOSING_TEXT,
+                    static_cast<int>(CLOSING_TEXT.size() / LINE_CHARS));
 
     step("closing_fade");
-    for (std::uint8_t level = 63; level >= 1; --level) {
+    for (std::uint8_t level = CLOSING_FADE_FRAMES; level >= 1; --level) {
         set_colour(0, level, level, level);
         wait_retrace();
         player_set_volume(level);

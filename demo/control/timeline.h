@@ -1,7 +1,16 @@
 // The fixed sequence of scenes, tied to the music's orders.
 #pragma once
 
+#include "demo/video/block_font.h"
+
+#include <cstddef>
 #include <string_view>
+
+// The closing text, drawn from row 30 down while the background fades.
+inline constexpr std::size_t CLOSING_TEXT_ROW = 30;
+inline constexpr Text<8> CLOSING_TEXT =
+    make_text(" NOT ORIGINAL   ", " NOT DESIGNED   ", " NOT EXCEPTIONAL", " NOT POWERFUL   ", " NOT HUGE       ",
+              "      ...       ", " BUT IT IS ONLY ", " OUR FIRST DEMO ");
 
 // Runs the whole show from the first picture to the final hold; ends in quit_demo.
 [[noreturn]] void run_timeline();

@@ -3,6 +3,7 @@
 #include "demo/effects/bouncing_lens.h"
 
 #include "demo/control/quit.h"
+#include "demo/data/cue_sheet.h"
 #include "demo/music/player.h"
 
 #include <cmath>
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr std::uint8_t END_ORDER = 7;
 constexpr std::uint16_t START_X = 26;
 constexpr std::int16_t START_STEP = 2;
 constexpr std::uint16_t PATH_MASK = 127;
@@ -69,6 +69,6 @@ void bouncing_lens() {
         if (escape_pressed()) quit_demo();
         copy_frame(screen(), scratch);
 
-        if (player_get_position().order >= END_ORDER) return;
+        if (player_get_position().order >= CUE_LENS_END.order) return;
     }
 }

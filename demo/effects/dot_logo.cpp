@@ -4,6 +4,7 @@
 #include "demo/effects/dot_logo.h"
 
 #include "demo/control/quit.h"
+#include "demo/data/cue_sheet.h"
 #include "demo/data/logo_points.h"
 #include "demo/music/player.h"
 
@@ -18,9 +19,6 @@ constexpr std::int32_t VIEW_DISTANCE = 200;
 constexpr int SCREEN_CENTRE_X = 160;
 constexpr int SCREEN_CENTRE_Y = 100;  // the vertical shift is 0
 constexpr int LAST_CORNER_ROW = 191;
-constexpr std::uint8_t HOLD_UNTIL_ORDER = 9;
-constexpr std::uint8_t SLIDE_FROM_ORDER = 11;
-constexpr std::uint8_t END_ORDER = 12;
 constexpr std::uint8_t BLOB_PEAK = 7;
 
 std::array<std::int16_t, 320> make_logo_sine() {
@@ -157,12 +155,13 @@ void dot_logo() {
 
         if (count != LOGO_POINT_COUNT) {
             ++count;  // build-up: one more point in the next pass
-        } else if (position.order < HOLD_UNTIL_ORDER) {
+        } else if (position.order < CUE_LOGO_TURN.order) {
             fill_frame(back_buffer, 0);  // hold: the Screen keeps the last frame shown
             continue;
         } else {
-            if (position.order >= SLIDE_FROM_ORDER) shift = static_cast<std::int16_t>(ENTRY_SHIFT - 3 * position.row);
-            if (position.order >= END_ORDER) return;
+            if (position.order >= CUE_LOGO_SLIDE.order)
+                shift = static_cast<std::int16_t>(ENTRY_SHIFT - 3 * position.row);
+            if (position.order >= CUE_LOGO_END.order) return;
             angles.x = static_cast<std::uint8_t>(angles.x + 3);
             angles.y = static_cast<std::uint8_t>(angles.y + 4);
             angles.z = static_cast<std::uint8_t>(angles.z + 2);

@@ -3,6 +3,7 @@
 #include "demo/effects/greetings.h"
 
 #include "demo/control/quit.h"
+#include "demo/data/cue_sheet.h"
 #include "demo/data/ripple_picture.h"
 #include "demo/music/player.h"
 
@@ -10,10 +11,11 @@
 
 namespace {
 
-constexpr std::uint8_t END_ORDER = 20;
 constexpr std::uint8_t WAVE_MASK = 63;
 constexpr std::uint8_t PHASE_START = 64;
 constexpr std::uint8_t PHASE_STEP = 2;
+// The title's fade runs while the phase steps from its start down to 0, a frame a step.
+static_assert(PHASE_START / PHASE_STEP == GREETINGS_ENTRANCE_ROWS, "one frame for each row of the entrance");
 constexpr std::uint8_t NO_ROW = 255;            // no music row takes this value
 constexpr std::uint8_t TITLE_FIRST_ENTRY = 30;  // the title's fade writes entries 30..255
 constexpr int TITLE_ENTRIES = 256 - TITLE_FIRST_ENTRY;
@@ -145,7 +147,7 @@ void greetings_scene() {
         show_band();
         compute_ripple_band(back_buffer, phase);
         const MusicPosition position = player_get_position();
-        if (position.order >= END_ORDER) return;
+        if (position.order >= CUE_GREETINGS_END.order) return;
         const std::uint8_t eighth = static_cast<std::uint8_t>(position.row / 8);
         if (eighth != last_row) {
             last_row = eighth;

@@ -4,6 +4,7 @@
 #include "demo/effects/rotozoom.h"
 
 #include "demo/control/quit.h"
+#include "demo/data/cue_sheet.h"
 #include "demo/data/roto_texture.h"
 #include "demo/music/player.h"
 
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr std::uint8_t FADE_ORDER = 14;
-constexpr std::uint8_t END_ORDER = 15;
 constexpr std::uint8_t ZOOM_STEPS = 64;
 constexpr unsigned TEXEL_MASK = ROTO_TEXTURE_SIDE - 1;
 
@@ -101,8 +100,8 @@ void rotozoom_scene() {
         wait_retrace();
         if (escape_pressed()) quit_demo();
         const MusicPosition position = player_get_position();
-        if (position.order >= END_ORDER) return;
-        if (position.order == FADE_ORDER && position.row != last_row) {
+        if (position.order >= CUE_ROTOZOOM_END.order) return;
+        if (position.order == CUE_ROTOZOOM_FADE.order && position.row != last_row) {
             last_row = position.row;
             for (std::uint8_t& component : working)
                 if (component > 0) --component;

@@ -3,6 +3,7 @@
 #include "demo/effects/texture_tunnel.h"
 
 #include "demo/control/quit.h"
+#include "demo/data/cue_sheet.h"
 #include "demo/data/tunnel_texture.h"
 #include "demo/music/player.h"
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr std::uint8_t MAP_MASK = 127;
 constexpr std::uint8_t ANGLE_STEP = 4;
-constexpr std::uint8_t END_ORDER = 4;
 
 // The pattern quarter seen at the previous frame; it keeps its value for the whole run.
 std::uint8_t last_quarter = 0;
@@ -79,6 +79,6 @@ void texture_tunnel() {
             u -= ANGLE_STEP;
         v += speed;
 
-        if (position.order >= END_ORDER) return;
+        if (position.order >= CUE_TUNNEL_END.order) return;
     }
 }

@@ -65,10 +65,6 @@ requires(std::is_same_v<Lines, char[LINE_CHARS + 1]>&&...) consteval Text<sizeof
     return text;
 }
 
-inline constexpr Text<8> CLOSING_TEXT =
-    make_text(" NOT ORIGINAL   ", " NOT DESIGNED   ", " NOT EXCEPTIONAL", " NOT POWERFUL   ", " NOT HUGE       ",
-              "      ...       ", " BUT IT IS ONLY ", " OUR FIRST DEMO ");
-
 // Puts FONT_PALETTE into DAC entries 0..16; the other entries keep their colours.
 void set_font_palette();
 

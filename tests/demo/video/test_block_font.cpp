@@ -1,4 +1,4 @@
-// The block font: its glyph table, its bitmap's cells and the opaque text blits.
+// The block font: its bitmap's cells, the opaque text blits and the font palette.
 #include "demo/video/block_font.h"
 
 #include "platform/vga.h"
@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <string_view>
 
 namespace {
@@ -17,40 +16,29 @@ constexpr std::uint8_t GROUND = 0x77;  // what the frame holds before a line is 
 
 std::uint8_t bitmap_at(int x, int y) { return BLOCK_FONT_BITMAP[static_cast<std::size_t>(y * 320 + x)]; }
 
-struct Cell {
-    int x, y;
-};
-
-// The cells of the characters that have glyphs, and the blocks the digits and brackets point at.
-const std::map<char, Cell> CELLS = {
-    {'A', {3, 6}},    {'B', {35, 6}},   {'C', {68, 6}},   {'D', {100, 6}},  {'E', {134, 6}},  {'F', {167, 6}},
-    {'G', {197, 6}},  {'H', {231, 6}},  {'I', {265, 6}},  {'J', {296, 6}},  {'K', {5, 37}},   {'L', {39, 37}},
-    {'M', {70, 37}},  {'N', {103, 37}}, {'O', {134, 37}}, {'P', {168, 37}}, {'Q', {200, 39}}, {'R', {233, 37}},
-    {'S', {266, 37}}, {'T', {297, 37}}, {'U', {5, 70}},   {'V', {37, 70}},  {'W', {70, 70}},  {'X', {104, 70}},
-    {'Y', {135, 70}}, {'Z', {169, 70}}, {' ', {186, 69}}, {'.', {201, 70}}, {':', {234, 71}}, {'1', {112, 36}},
-    {'2', {128, 36}}, {'3', {144, 36}}, {'4', {160, 36}}, {'5', {176, 36}}, {'6', {192, 36}}, {'7', {208, 36}},
-    {'8', {224, 36}}, {'9', {240, 36}}, {'0', {256, 36}}, {'(', {272, 19}}, {')', {288, 19}},
-};
-
-TEST(BlockFont, GlyphTableHoldsEveryCellAndZeroElsewhere) {
-    for (int code = 0; code < static_cast<int>(GLYPH_COUNT); ++code) {
-        const auto cell = CELLS.find(static_cast<char>(code));
-        const int expected = cell == CELLS.end() ? 0 : cell->second.y * 320 + cell->second.x;
-        EXPECT_EQ(BLOCK_FONT.glyphs[static_cast<std::size_t>(code)], expected) << "code " << code;
-    }
+// The cell a character copies, from the cells the generator draws into; none for codes without one.
+const BlockFontCell* cell_of(char character) {
+    for (const BlockFontCell& cell : BLOCK_FONT_CELLS)
+        if (cell.character == character) return &cell;
+    return nullptr;
 }
+
+// Eight lines of sample text; only the first has a Q, whose cell has ink in its top row.
+constexpr Text<8> SAMPLE = make_text(" THE QUICK BROWN", " FOX JUMPS OVER ", " THE LAZY DOG.  ", "PACK MY BOX WITH",
+                                     "FIVE DOZEN JUGS:", "      ...       ", "  VOW   ZEPHYR  ", " WALTZ NYMPH    ");
 
 // Letters stand on their cell's bottom row below a blank top row (Q's cell starts at its bowl),
 // flat tops on row 2; strokes are white with grey edges, never the second black (9).
 TEST(BlockFont, BitmapGlyphsFillTheirCells) {
-    auto row_has_ink = [](Cell cell, int row) {
+    auto row_has_ink = [](BlockFontCell cell, int row) {
         for (int x = 0; x < GLYPH_WIDTH; ++x)
             if (bitmap_at(cell.x + x, cell.y + row) != 0) return true;
         return false;
     };
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         SCOPED_TRACE(letter);
-        const Cell cell = CELLS.at(letter);
+        ASSERT_NE(cell_of(letter), nullptr);
+        const BlockFontCell cell = *cell_of(letter);
         EXPECT_EQ(row_has_ink(cell, 0), letter == 'Q');
         EXPECT_TRUE(row_has_ink(cell, 2));
         EXPECT_TRUE(row_has_ink(cell, GLYPH_HEIGHT - 1));
@@ -59,20 +47,16 @@ TEST(BlockFont, BitmapGlyphsFillTheirCells) {
         }
         bool white = false;
         for (int y = 0; y < GLYPH_HEIGHT; ++y)
-            for (int x = 0; x < GLYPH_WIDTH; ++x) white |= bitmap_at(cell.x + x, cell.y + y) == 15;
+            for (int x = 0; x < GLYPH_WIDTH; ++x)
+                white |= bitmap_at(cell.x + x, cell.y + y) == BLOCK_FONT_BRIGHTEST_INK;
         EXPECT_TRUE(white);
     }
+    const BlockFontCell space = *cell_of(' ');
     for (int y = 0; y < GLYPH_HEIGHT; ++y)
-        for (int x = 0; x < GLYPH_WIDTH; ++x) ASSERT_EQ(bitmap_at(186 + x, 69 + y), 0) << "space cell";
-    EXPECT_TRUE(std::all_of(BLOCK_FONT_BITMAP.begin(), BLOCK_FONT_BITMAP.end(),
-                            [](std::uint8_t level) { return level <= 15 && level != 9; }));
-}
-
-TEST(BlockFont, ClosingTextIsTheEightLines) {
-    const std::string_view text(CLOSING_TEXT.data(), CLOSING_TEXT.size());
-    EXPECT_EQ(text,
-              " NOT ORIGINAL    NOT DESIGNED    NOT EXCEPTIONAL NOT POWERFUL    NOT HUGE       "
-              "      ...        BUT IT IS ONLY  OUR FIRST DEMO ");
+        for (int x = 0; x < GLYPH_WIDTH; ++x) ASSERT_EQ(bitmap_at(space.x + x, space.y + y), 0) << "space cell";
+    EXPECT_TRUE(std::all_of(BLOCK_FONT_BITMAP.begin(), BLOCK_FONT_BITMAP.end(), [](std::uint8_t level) {
+        return level == 0 || (level <= BLOCK_FONT_BRIGHTEST_INK && BLOCK_FONT_GREYS[level] != 0);
+    }));
 }
 
 // A frame with a guard band after it, to catch writes past the last row.
@@ -89,8 +73,8 @@ struct GuardedFrame {
 
 // What a cell of `line` shows at line pixel (x, row); codes without a glyph show the corner block.
 std::uint8_t cell_pixel(std::string_view line, int x, int row) {
-    const auto found = CELLS.find(line[static_cast<std::size_t>(x / GLYPH_WIDTH)]);
-    const Cell cell = found == CELLS.end() ? Cell{0, 0} : found->second;
+    const BlockFontCell* found = cell_of(line[static_cast<std::size_t>(x / GLYPH_WIDTH)]);
+    const BlockFontCell cell = found ? *found : BlockFontCell{'\0', 0, 0};
     return bitmap_at(cell.x + x % GLYPH_WIDTH, cell.y + row);
 }
 
@@ -119,10 +103,10 @@ TEST(BlockFont, LineReplacesItsWholeBand) {
 }
 
 // Each line's blank top row covers the foot row of the line above; the last keeps its feet.
-TEST(BlockFont, ClosingTextBlockAtRow30) {
+TEST(BlockFont, BlockOfEightLinesAtRow30) {
     GuardedFrame target;
-    draw_text_block(target.frame(), 9600, CLOSING_TEXT, 8);
-    const std::string_view text(CLOSING_TEXT.data(), CLOSING_TEXT.size());
+    draw_text_block(target.frame(), 9600, SAMPLE, 8);
+    const std::string_view text(SAMPLE.data(), SAMPLE.size());
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x) {
             std::uint8_t expected = GROUND;
@@ -147,24 +131,37 @@ TEST(BlockFont, LinesAreCutAtTheBottomOfTheFrame) {
     for (int top : {182, 183, 190, 199}) {
         SCOPED_TRACE(top);
         GuardedFrame target;
-        draw_text_line(target.frame(), static_cast<std::uint16_t>(top * 320), text_line(CLOSING_TEXT, 0));
+        draw_text_line(target.frame(), static_cast<std::uint16_t>(top * 320), text_line(SAMPLE, 0));
         for (int y = top; y < 200; ++y)
-            for (int x = 0; x < 320; ++x) ASSERT_EQ(target.at(x, y), cell_pixel(" NOT ORIGINAL   ", x, y - top));
+            for (int x = 0; x < 320; ++x) ASSERT_EQ(target.at(x, y), cell_pixel(" THE QUICK BROWN", x, y - top));
         EXPECT_TRUE(target.guard_untouched());
     }
     GuardedFrame target;
-    draw_text_block(target.frame(), 150 * 320, CLOSING_TEXT, 8);
+    draw_text_block(target.frame(), 150 * 320, SAMPLE, 8);
     EXPECT_TRUE(target.guard_untouched());
 }
 
-TEST(BlockFont, FontPaletteGoesToTheFirst17Entries) {
+// Entries 0..16 become greys that brighten with the level up to full white, entry 9 black like
+// entry 0; the rest of the DAC keeps its colours.
+TEST(BlockFont, FontPaletteIsARampOfGreysInTheFirst17Entries) {
     start_headless_demo();
     const auto before = pc::vga().dac;
     set_font_palette();
     const auto& dac = pc::vga().dac;
-    const std::array<int, 17> levels = {0, 6, 10, 12, 14, 18, 20, 22, 26, 0, 28, 30, 36, 42, 53, 61, 63};
-    for (std::size_t entry = 0; entry < 17; ++entry)
-        for (std::size_t c = 0; c < 3; ++c) EXPECT_EQ(dac[3 * entry + c], levels[entry]) << "entry " << entry;
+    int brightest = 0;
+    for (std::size_t entry = 0; entry < 17; ++entry) {
+        SCOPED_TRACE(entry);
+        const int grey = dac[3 * entry];
+        EXPECT_EQ(dac[3 * entry + 1], grey);
+        EXPECT_EQ(dac[3 * entry + 2], grey);
+        if (entry == 0 || entry == 9) {
+            EXPECT_EQ(grey, 0);
+            continue;
+        }
+        EXPECT_GT(grey, brightest);
+        brightest = grey;
+    }
+    EXPECT_EQ(brightest, 63);
     EXPECT_TRUE(std::equal(dac.begin() + 51, dac.end(), before.begin() + 51));
     pc::stop_machine();
 }

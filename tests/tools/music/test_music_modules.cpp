@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <xmp.h>
 
+#include "demo/data/cue_sheet.h"
 #include "demo/music/module_renderer.h"
 
 #include <algorithm>
@@ -26,8 +27,7 @@ struct ModuleCase {
     int orders;
     int restart;
     double frames_per_row;            // display frames (1/70 s) a row lasts at the piece's pace
-    std::vector<int> waited;          // orders the show waits for, the last one included
-    int hold_frames;                  // frames the last waited order must keep playing
+    int hold_frames;                  // frames the last cue's order must keep playing
     int entrance_order;               // the order opening with rows of one display frame, or -1
     std::map<int, int> short_orders;  // orders ended early by a pattern break: their rows
 };
@@ -35,25 +35,32 @@ struct ModuleCase {
 constexpr int DISPLAY_HZ = 70;
 
 // zub, at speed 6 and 125 beats per minute (a row of 0.12 s): short orders under the three
-// opening pictures, the credits end at order 12, then a 105-frame pause before the module change.
-// ix, at speed 5 (a row of 0.1 s): the greetings start at order 15 and end at order 20, then the
-// closing fade (63 frames) and hold (210 frames).
+// opening pictures; after the credits' last cue the pause before the module change.
+// ix, at speed 5 (a row of 0.1 s): the greetings' order opens with the entrance; after their
+// last cue the closing fade and the final hold.
 const ModuleCase MODULES[] = {
-    {"zub",
+    {FIRST_MODULE,
      13,
      0,
      0.12 * DISPLAY_HZ,
-     {2, 4, 6, 8, 10, 12},
-     105,
+     PAUSE_BEFORE_MODULE_CHANGE,
      -1,
      {{0, 32}, {1, 32}, {2, 48}, {3, 32}, {4, 32}, {5, 32}}},
-    {"ix", 21, 15, 0.1 * DISPLAY_HZ, {4, 7, 9, 11, 12, 14, 15, 20}, 63 + 210, 15, {}},
+    {SECOND_MODULE, 21, 15, 0.1 * DISPLAY_HZ, CLOSING_FADE_FRAMES + FINAL_HOLD_FRAMES, CUE_ROTOZOOM_END.order, {}},
 };
+
+// The orders the show waits for in this module, from the cue sheet.
+std::vector<int> cue_orders(const ModuleCase& m) {
+    std::vector<int> orders;
+    for (const Cue& cue : CUE_SHEET)
+        if (cue.module == m.name) orders.push_back(cue.order);
+    return orders;
+}
 
 void PrintTo(const ModuleCase& m, std::ostream* out) { *out << m.name; }
 
 // An entrance plays its first 32 rows at one tick each at 175 beats per minute: 1/70 s a row.
-constexpr int ENTRANCE_ROWS = 32;
+constexpr int ENTRANCE_ROWS = GREETINGS_ENTRANCE_ROWS;
 
 // The display frame in which `order` starts: the rows of the orders before it, less the time an
 // entrance before it saves.
@@ -165,13 +172,15 @@ TEST_P(ModuleTest, LoadsAsFourChannelModuleWithItsOrdersAndRestart) {
     EXPECT_GE(patterns.size(), 8u);
 }
 
-TEST_P(ModuleTest, ReachesTheWaitedOrdersOnTimeAndHoldsTheLast) {
+TEST_P(ModuleTest, ReachesEveryCueOnTimeAndHoldsTheLast) {
     const ModuleCase& m = GetParam();
+    const std::vector<int> cues = cue_orders(m);
+    ASSERT_FALSE(cues.empty());
     for (std::uint16_t card : CARDS) {
         Listener listener(m.name, card, true);
         ASSERT_TRUE(listener.loaded()) << path_of(m.name);
         std::map<int, long> first_frame;
-        const int last = m.waited.back();
+        const int last = cues.back();
         long held = 0;
         for (long frame = 1; frame < 20000 && held < m.hold_frames; ++frame) {
             const MusicPosition at = listener.frame();
@@ -182,9 +191,9 @@ TEST_P(ModuleTest, ReachesTheWaitedOrdersOnTimeAndHoldsTheLast) {
             }
         }
         ASSERT_EQ(held, m.hold_frames) << "card " << card;
-        // Every pattern but the short ones is a full 64 rows up to the last waited order; an
-        // order shows in the frame that holds its first tick.
-        for (int order : m.waited) {
+        // Every pattern but the short ones is a full 64 rows up to the last cue; an order shows
+        // in the frame that holds its first tick.
+        for (int order : cues) {
             ASSERT_TRUE(first_frame.count(order)) << "order " << order;
             EXPECT_NEAR(first_frame[order], start_frame(m, order), 1.0) << "order " << order << ", card " << card;
         }
@@ -255,7 +264,7 @@ TEST_P(ModuleTest, SamplesLoopAndEndWithoutClicks) {
 }
 
 // The greetings fade their title in by a step for every row change in their first 32 frames
-// and then draw a line whenever the row crosses a multiple of 8, until order 20.
+// and then draw a line whenever the row crosses a multiple of 8, until their last cue.
 TEST(IxEntrance, ChangesRowEveryFrameThenGivesTheGreetingsAllTheirLines) {
     const ModuleCase& ix = MODULES[1];
     for (std::uint16_t card : CARDS) {
@@ -271,7 +280,7 @@ TEST(IxEntrance, ChangesRowEveryFrameThenGivesTheGreetingsAllTheirLines) {
             EXPECT_EQ(rows[static_cast<std::size_t>(frame)], rows[static_cast<std::size_t>(frame - 1)] + 1)
                 << "frame " << frame << " of the entrance, card " << card;
         // From row 32 on the anthem's pace, eight rows of seven frames to row 40, and a greetings
-        // line at every eighth of a pattern until order 20; the first comes at once.
+        // line at every eighth of a pattern until the greetings' last cue; the first comes at once.
         int steps = 1;
         int eighth = ENTRANCE_ROWS / 8;
         long frames = 0;
@@ -279,7 +288,7 @@ TEST(IxEntrance, ChangesRowEveryFrameThenGivesTheGreetingsAllTheirLines) {
         for (;;) {
             const MusicPosition next = listener.frame();
             ++frames;
-            if (next.order >= 20) break;
+            if (next.order >= CUE_GREETINGS_END.order) break;
             if (next.row / 8 == eighth) continue;
             eighth = next.row / 8;
             ++steps;
