@@ -2,11 +2,13 @@
 #include "intro/program.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/process_start.h"
 
 #include <cstdio>
 #include <exception>
 
 int main(int argc, char** argv) {
+    pc::prepare_process();
     const pc::CommandLine command_line = pc::parse_command_line(pc::Program::intro, argc, argv);
     if (!command_line.error.empty()) {
         std::fprintf(stderr, "intro: %s\n", command_line.error.c_str());

@@ -2,6 +2,9 @@
 // put back however the program ends.
 #include "platform/console.h"
 
+#include "platform/fatal_signals.h"
+#include "platform/status_line.h"
+
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -33,17 +36,11 @@ void restore_terminal() {
     }
 }
 
-void restore_and_reraise(int signal_number) {
-    restore_terminal();
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
-}
-
 void enter_raw_mode() {
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_mode) != 0) return;
     static bool handlers_installed = false;
     if (!handlers_installed) {
-        for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal_number, restore_and_reraise);
+        on_fatal_signal(restore_terminal);
         std::atexit(restore_terminal);
         handlers_installed = true;
     }
@@ -105,6 +102,7 @@ int console_read_key() {
 }
 
 void console_write(std::string_view text) {
+    end_status_line();
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
 }
