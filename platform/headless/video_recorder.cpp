@@ -1,266 +1,344 @@
-// The video recorder: raw segments, side-by-side encoders, the sound encoder and the final join.
+// The video recorder: raw segments in memory, side-by-side encoders, the sound encoder and the
+// final join into the target's partial file.
 #include "platform/headless/video_recorder.h"
 
 #include "platform/display.h"
-#include "platform/scaled_picture.h"
+#include "platform/headless/ffmpeg_process.h"
+#include "platform/headless/frame_writers.h"
+#include "platform/status_line.h"
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <sched.h>
+#include <sys/mman.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
-#include <cstdlib>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
-#include <thread>
-
-extern char** environ;
 
 namespace pc {
 namespace {
 
 constexpr std::uint32_t SEGMENT_FRAMES = 175;  // two and a half seconds a segment
-
-// Segment k's raw frames (".rgb") or its encoded video (".mkv") among the parts.
-std::filesystem::path segment_file(const std::filesystem::path& parts, std::size_t k, const char* extension) {
-    return parts / ("segment-" + std::to_string(k) + extension);
-}
-
-bool ffmpeg_installed() {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        const std::size_t end = std::min(folders.find(':', start), folders.size());
-        const std::string candidate = folders.substr(start, end - start) + "/ffmpeg";
-        if (access(candidate.c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-// Starts ffmpeg with these arguments, its standard input from `input` (or /dev/null when -1);
-// returns its process id.
-pid_t spawn_ffmpeg(const std::vector<std::string>& arguments, int input = -1) {
-    std::vector<char*> argv;
-    std::string program = "ffmpeg";
-    argv.push_back(program.data());
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (input >= 0)
-        posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-    else
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    pid_t pid = 0;
-    const int error = posix_spawnp(&pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) throw std::runtime_error("cannot start ffmpeg");
-    return pid;
-}
-
-bool succeeded(pid_t pid) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+constexpr std::uint32_t PROGRESS_EVERY = 35;   // frames between two progress lines
+constexpr int FRAMES_PER_SECOND = 70;
 
 // Every picture is scaled to 1280 x 960 (4:3) with sharp pixels: mode 0x13 pixels four columns
 // wide and four or five rows high. A larger size costs the encoders more than it shows.
 constexpr int VIDEO_WIDTH = 1280;
 constexpr int VIDEO_HEIGHT = 960;
 
-// One single-threaded encoder per core gets the most frames through: the fastest x264 preset
-// gains little from threads of its own.
-std::size_t encoders_at_once() {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp<std::size_t>(cores, 1, 16);
+// A file in memory that ffmpeg can open by its /proc name; it goes when the last holder closes it.
+int memory_file(const char* name) {
+    const int fd = memfd_create(name, MFD_CLOEXEC);
+    if (fd < 0) throw std::runtime_error(std::string("cannot record: no memory file (") + std::strerror(errno) + ")");
+    return fd;
+}
+
+void close_file(int& fd) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+}
+
+std::uint64_t file_size(int fd) {
+    struct stat status;
+    return fstat(fd, &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+}
+
+std::size_t usable_cpus() {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return 1;
+    return static_cast<std::size_t>(std::max(1, CPU_COUNT(&cpus)));
+}
+
+// A few frame writers keep ahead of the program; the encoders need the rest of the CPUs.
+std::size_t frame_writer_threads() { return std::clamp<std::size_t>(usable_cpus() / 4, 1, 4); }
+
+// The target's name, once it is known that ffmpeg can be run: no target is opened without it.
+std::string with_ffmpeg(std::string file) {
+    if (!ffmpeg_installed()) throw std::runtime_error("cannot record: ffmpeg is not installed (Debian package ffmpeg)");
+    return file;
 }
 
 }  // namespace
 
-VideoRecorder::VideoRecorder(std::string file) : file_(std::move(file)) {
-    if (!ffmpeg_installed()) throw std::runtime_error("cannot record: ffmpeg is not installed (Debian package ffmpeg)");
-    const std::filesystem::path target(file_);
-    lossless_ = target.extension() == ".mkv";
-    std::string hidden_name = target.filename().string();
-    hidden_name.insert(0, 1, '.');
-    const std::filesystem::path folder =
-        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-    partial_ = folder / (hidden_name + ".partial" + target.extension().string());
-    // The raw segments are large and short-lived: keep them in memory-backed storage when there is some.
-    const std::filesystem::path scratch = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : folder;
-    std::string parts = (scratch / "recording-XXXXXX").string();
-    if (!mkdtemp(parts.data())) throw std::runtime_error("cannot record: cannot write in " + scratch.string());
-    parts_ = parts;
+// One single-threaded encoder per usable CPU gets the most frames through: the fastest x264
+// preset gains little from threads of its own.
+std::size_t encoders_at_once() { return std::clamp<std::size_t>(usable_cpus(), 1, 32); }
+
+VideoRecorder::VideoRecorder(std::string file, std::uint32_t expected_frames)
+    : target_(with_ffmpeg(std::move(file))),
+      expected_frames_(expected_frames),
+      started_(std::chrono::steady_clock::now()) {
+    log_ = memory_file("ffmpeg messages");
+    fcntl(log_, F_SETFL, O_APPEND);  // several encoders write at once
+    video_ = memory_file("video");
 }
 
 VideoRecorder::~VideoRecorder() {
-    if (finished_) return;
-    if (segment_) std::fclose(segment_);
-    if (sound_) std::fclose(sound_);
-    if (sound_encoder_ > 0) {
-        kill(sound_encoder_, SIGTERM);
-        succeeded(sound_encoder_);
-    }
-    for (pid_t pid : encoders_)
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            succeeded(pid);
-        }
-    remove_parts();
+    if (!finished_) drop();
+    close_file(log_);
 }
 
-std::filesystem::path VideoRecorder::sound_file() const { return parts_ / (lossless_ ? "sound.mka" : "sound.m4a"); }
+void VideoRecorder::drop() {
+    end_status_line();
+    writers_.reset();  // after its threads have stopped, no frame is written any more
+    close_file(sound_input_);
+    if (sound_encoder_ > 0) end_ffmpeg(sound_encoder_);
+    sound_encoder_ = 0;
+    for (Segment& segment : segments_) {
+        if (segment.encoder > 0) end_ffmpeg(segment.encoder);
+        segment.encoder = 0;
+        close_file(segment.raw);
+        close_file(segment.encoded);
+    }
+    close_file(sound_);
+    close_file(video_);
+}
 
-void VideoRecorder::remove_parts() {
-    std::error_code ignored;
-    std::filesystem::remove_all(parts_, ignored);
-    if (!finished_) std::filesystem::remove(partial_, ignored);
+void VideoRecorder::fail(const std::string& reason) {
+    failed_ = true;
+    drop();
+    throw std::runtime_error(reason);
+}
+
+// The last line ffmpeg wrote, to say why it failed.
+std::string VideoRecorder::ffmpeg_said() const {
+    std::string text(std::min<std::uint64_t>(file_size(log_), 4096), '\0');
+    const off_t start = static_cast<off_t>(file_size(log_) - text.size());
+    if (pread(log_, text.data(), text.size(), start) != static_cast<ssize_t>(text.size())) return {};
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    const std::size_t line = text.find_last_of('\n');
+    if (line != std::string::npos) text.erase(0, line + 1);
+    return text.empty() ? text : " (ffmpeg: " + text + ")";
 }
 
 void VideoRecorder::add_frame(const VgaState& state) {
-    const DisplaySize size = display_size(state);
-    if (width_ == 0) {
-        width_ = size.width;
-        height_ = size.height;
+    if (failed_ || finished_) return;
+    try {
+        if (!writers_) {
+            const DisplaySize size = display_size(state);
+            width_ = size.width;
+            height_ = size.height;
+            writers_ = std::make_unique<FrameWriters>(frame_writer_threads(), width_, height_);
+        }
+        if (!segment_open_) start_segment();
+        writers_->write(state, segments_.back().raw, segment_frames_);
+    } catch (const std::runtime_error& error) {
+        fail(error.what());
     }
-    picture_.resize(static_cast<std::size_t>(size.width * size.height));
-    render_display(state, picture_);
-    std::vector<std::uint32_t> fitted;
-    const std::uint32_t* pixels = picture_.data();
-    if (size.width != width_ || size.height != height_) {
-        fitted.resize(static_cast<std::size_t>(width_ * height_));
-        scale_nearest(picture_, size.width, size.height, fitted, width_, height_);
-        pixels = fitted.data();
-    }
-    rgb_.resize(static_cast<std::size_t>(3 * width_ * height_));
-    for (std::size_t i = 0; i < static_cast<std::size_t>(width_ * height_); ++i) {
-        rgb_[3 * i] = static_cast<std::uint8_t>(pixels[i] >> 16);
-        rgb_[3 * i + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
-        rgb_[3 * i + 2] = static_cast<std::uint8_t>(pixels[i]);
-    }
-    if (!segment_) start_segment();
-    if (std::fwrite(rgb_.data(), 1, rgb_.size(), segment_) != rgb_.size())
-        throw std::runtime_error("cannot record: the disk is full");
     ++frames_;
     if (++segment_frames_ == SEGMENT_FRAMES) close_segment();
+    if (frames_ % PROGRESS_EVERY == 0) show_progress();
+}
+
+void VideoRecorder::show_progress() {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    const double speed = seconds > 0 ? frames_ / seconds / FRAMES_PER_SECOND : 0.0;
+    char line[160];
+    if (expected_frames_ == 0) {
+        std::snprintf(line, sizeof line, "recording %s: %.0f s of video, %.1fx real time", target_.file().c_str(),
+                      frames_ / double(FRAMES_PER_SECOND), speed);
+    } else {
+        // The run's length is an estimate: the share stops short of 100% and the time left at 0
+        // until the run really ends.
+        const double share = std::min(99.0, 100.0 * frames_ / expected_frames_);
+        const double left = frames_ < expected_frames_ && speed > 0
+                                ? (expected_frames_ - frames_) / double(FRAMES_PER_SECOND) / speed
+                                : 0.0;
+        std::snprintf(line, sizeof line, "recording %s: %2.0f%% done, about %.0f s left, %.1fx real time",
+                      target_.file().c_str(), std::floor(share), std::ceil(left), speed);
+    }
+    show_status_line(line);
 }
 
 // The sound is encoded while the run goes on: it is piped into its own encoder as it is rendered.
 void VideoRecorder::set_sound_format(const AudioFormat& format) {
-    if (sound_) return;
+    if (sound_input_ >= 0 || failed_ || finished_) return;
     sound_format_ = format;
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("cannot record: no pipe for the sound");
-    const std::string sample_format = format.bits == 8 ? "u8" : "s16le";
-    std::vector<std::string> arguments = {"-loglevel", "error",
-                                          "-f",        sample_format,
-                                          "-ar",       std::to_string(format.rate),
-                                          "-ac",       std::to_string(format.channels),
-                                          "-i",        "pipe:0"};
-    if (lossless_)
-        arguments.insert(arguments.end(), {"-c:a", "flac"});
-    else
-        arguments.insert(arguments.end(), {"-c:a", "aac", "-b:a", "192k"});
-    arguments.insert(arguments.end(), {"-f", lossless_ ? "matroska" : "mp4", "-y", sound_file().string()});
-    fcntl(fds[1], F_SETFD, FD_CLOEXEC);
-    sound_encoder_ = spawn_ffmpeg(arguments, fds[0]);
-    close(fds[0]);
-    sound_ = fdopen(fds[1], "wb");
+    try {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("cannot record: no pipe for the sound");
+        sound_input_ = fds[1];
+        sound_ = memory_file("sound");
+        const std::vector<std::string> arguments = {"-loglevel", "error",
+                                                    "-f",        format.bits == 8 ? "u8" : "s16le",
+                                                    "-ar",       std::to_string(format.rate),
+                                                    "-ac",       std::to_string(format.channels),
+                                                    "-i",        "pipe:0",
+                                                    "-c:a",      target_.lossless() ? "flac" : "aac",
+                                                    "-b:a",      "192k",
+                                                    "-f",        target_.lossless() ? "matroska" : "mp4",
+                                                    "-y",        ffmpeg_file_argument(0)};
+        sound_encoder_ = start_ffmpeg(arguments, {sound_}, fds[0], log_);
+        close(fds[0]);
+    } catch (const std::runtime_error& error) {
+        fail(error.what());
+    }
 }
 
 void VideoRecorder::add_sound(const std::uint8_t* bytes, std::size_t size) {
-    if (sound_ && std::fwrite(bytes, 1, size, sound_) != size)
-        throw std::runtime_error("cannot record: the sound encoder stopped");
+    if (sound_input_ < 0 || failed_ || finished_) return;
+    while (size > 0) {
+        const ssize_t written = write(sound_input_, bytes, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) fail("cannot record: the sound encoder stopped" + ffmpeg_said());
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
 }
 
 void VideoRecorder::start_segment() {
-    const std::filesystem::path raw = segment_file(parts_, segments_.size(), ".rgb");
-    segment_ = std::fopen(raw.c_str(), "wb");
-    if (!segment_) throw std::runtime_error("cannot record: cannot write " + raw.string());
+    segments_.push_back({memory_file("frames"), memory_file("segment"), 0});
     segment_frames_ = 0;
+    segment_open_ = true;
 }
 
 void VideoRecorder::close_segment() {
-    std::fclose(segment_);
-    segment_ = nullptr;
-    const std::size_t index = segments_.size();
-    const std::filesystem::path raw = segment_file(parts_, index, ".rgb");
-    const std::filesystem::path encoded = segment_file(parts_, index, ".mkv");
-    segments_.push_back(encoded);
-    // Keep a few encoders busy at once; wait for the oldest when all are.
-    const std::size_t running =
-        static_cast<std::size_t>(std::count_if(encoders_.begin(), encoders_.end(), [](pid_t p) { return p > 0; }));
-    if (running >= encoders_at_once())
-        for (std::size_t i = 0; i < encoders_.size(); ++i)
-            if (encoders_[i] > 0) {
-                wait_for_encoder(i);
-                break;
-            }
-    std::vector<std::string> arguments = {
-        "-nostdin",   "-loglevel",   "error",
-        "-f",         "rawvideo",    "-pix_fmt",
-        "rgb24",      "-video_size", std::to_string(width_) + "x" + std::to_string(height_),
-        "-framerate", "70",          "-i",
-        raw.string(), "-threads",    "1"};
-    if (lossless_) {
-        // Every pixel as it was, at the native size, shown at 4:3 through the pixel aspect.
-        arguments.insert(arguments.end(), {"-vf", width_ == 320 ? "setsar=6/5" : "setsar=20/27", "-c:v", "libx264rgb",
-                                           "-preset", "ultrafast", "-qp", "0"});
-    } else {
-        arguments.insert(
-            arguments.end(),
-            {"-vf", "scale=" + std::to_string(VIDEO_WIDTH) + ":" + std::to_string(VIDEO_HEIGHT) + ":flags=neighbor",
-             "-c:v", "libx264", "-preset", "ultrafast", "-crf", "20", "-pix_fmt", "yuv420p"});
+    segment_open_ = false;
+    try {
+        writers_->wait_all();
+        // Keep a few encoders busy at once; wait for the oldest when all are.
+        const auto running = static_cast<std::size_t>(
+            std::count_if(segments_.begin(), segments_.end(), [](const Segment& s) { return s.encoder > 0; }));
+        if (running >= encoders_at_once())
+            for (std::size_t i = 0; i < segments_.size(); ++i)
+                if (segments_[i].encoder > 0) {
+                    wait_for_encoder(i);
+                    break;
+                }
+        std::vector<std::string> arguments = {"-nostdin",
+                                              "-loglevel",
+                                              "error",
+                                              "-f",
+                                              "rawvideo",
+                                              "-pix_fmt",
+                                              "rgb24",
+                                              "-video_size",
+                                              std::to_string(width_) + "x" + std::to_string(height_),
+                                              "-framerate",
+                                              std::to_string(FRAMES_PER_SECOND),
+                                              "-i",
+                                              ffmpeg_file_argument(0),
+                                              "-threads",
+                                              "1"};
+        if (target_.lossless()) {
+            // Every pixel as it was, at the native size, shown at 4:3 through the sample aspect.
+            const std::string aspect = std::to_string(4 * height_) + "/" + std::to_string(3 * width_);
+            arguments.insert(arguments.end(),
+                             {"-vf", "setsar=" + aspect, "-c:v", "libx264rgb", "-preset", "ultrafast", "-qp", "0"});
+        } else {
+            arguments.insert(
+                arguments.end(),
+                {"-vf", "scale=" + std::to_string(VIDEO_WIDTH) + ":" + std::to_string(VIDEO_HEIGHT) + ":flags=neighbor",
+                 "-c:v", "libx264", "-preset", "ultrafast", "-crf", "20", "-pix_fmt", "yuv420p"});
+        }
+        // Raw H.264 segments from encoders of the same settings join by simply following each other.
+        arguments.insert(arguments.end(), {"-f", "h264", "-y", ffmpeg_file_argument(1)});
+        Segment& segment = segments_.back();
+        segment.encoder = start_ffmpeg(arguments, {segment.raw, segment.encoded}, -1, log_);
+        close_file(segment.raw);  // the encoder holds the frames now; they go when it ends
+    } catch (const std::runtime_error& error) {
+        fail(error.what());
     }
-    arguments.insert(arguments.end(), {"-y", encoded.string()});
-    encoders_.push_back(spawn_ffmpeg(arguments));
 }
 
 void VideoRecorder::wait_for_encoder(std::size_t index) {
-    const pid_t pid = encoders_[index];
-    encoders_[index] = 0;
-    const bool ok = succeeded(pid);
-    std::error_code ignored;
-    std::filesystem::remove(segment_file(parts_, index, ".rgb"), ignored);
-    if (!ok) throw std::runtime_error("cannot record: ffmpeg failed to encode the video");
+    Segment& segment = segments_[index];
+    const pid_t pid = segment.encoder;
+    segment.encoder = 0;
+    if (!wait_for_ffmpeg(pid))
+        throw std::runtime_error("cannot record: ffmpeg failed to encode the video" + ffmpeg_said());
+    join_encoded_segments();
+}
+
+// Appends the encoded segments that are done, in their order, to the video.
+void VideoRecorder::join_encoded_segments() {
+    while (joined_ < segments_.size() && segments_[joined_].encoder == 0 &&
+           !(joined_ + 1 == segments_.size() && segment_open_)) {
+        Segment& segment = segments_[joined_];
+        off_t offset = 0;
+        for (std::uint64_t left = file_size(segment.encoded); left > 0;) {
+            const ssize_t sent = sendfile(video_, segment.encoded, &offset, left);
+            if (sent < 0 && errno == EINTR) continue;
+            if (sent <= 0)
+                throw std::runtime_error(std::string("cannot record: no memory left for the video (") +
+                                         std::strerror(errno) + ")");
+            left -= static_cast<std::uint64_t>(sent);
+        }
+        close_file(segment.encoded);
+        ++joined_;
+    }
 }
 
 void VideoRecorder::finish() {
-    if (segment_) close_segment();
-    for (std::size_t i = 0; i < encoders_.size(); ++i)
-        if (encoders_[i] > 0) wait_for_encoder(i);
+    if (failed_ || finished_) return;
+    try {
+        if (segment_open_) close_segment();
+        end_status_line();
+        if (isatty(STDERR_FILENO))
+            std::fprintf(stderr, "recording %s: encoding the last segments...\n", target_.file().c_str());
+        encode_and_join();
+        target_.publish();
+    } catch (const std::runtime_error& error) {
+        fail(error.what());
+    }
+    finished_ = true;
+    drop();
+}
+
+void VideoRecorder::encode_and_join() {
+    for (std::size_t i = 0; i < segments_.size(); ++i)
+        if (segments_[i].encoder > 0) wait_for_encoder(i);
     if (segments_.empty()) throw std::runtime_error("cannot record: no frame was shown");
-    if (sound_) {
-        std::fclose(sound_);
-        sound_ = nullptr;
+    const bool with_sound = sound_format_.rate > 0;
+    if (with_sound) {
+        close_file(sound_input_);
         const pid_t encoder = sound_encoder_;
         sound_encoder_ = 0;
-        if (!succeeded(encoder)) throw std::runtime_error("cannot record: ffmpeg failed to encode the sound");
+        if (!wait_for_ffmpeg(encoder))
+            throw std::runtime_error("cannot record: ffmpeg failed to encode the sound" + ffmpeg_said());
     }
-    const std::filesystem::path list = parts_ / "segments.txt";
-    {
-        std::FILE* out = std::fopen(list.c_str(), "w");
-        if (!out) throw std::runtime_error("cannot record: cannot write " + list.string());
-        for (const auto& segment : segments_) std::fprintf(out, "file '%s'\n", segment.filename().c_str());
-        std::fclose(out);
+    // The joined file takes about as much as its parts.
+    const std::uint64_t needed = file_size(video_) + (with_sound ? file_size(sound_) : 0);
+    const auto no_space = [&] {
+        return std::runtime_error("cannot record into " + target_.file() + ": the disk is full (" +
+                                  std::to_string(needed / 1000000 + 1) + " MB needed, " +
+                                  std::to_string(target_.free_space() / 1000000) + " MB free)");
+    };
+    if (target_.free_space() < needed) throw no_space();
+
+    std::vector<std::string> arguments = {"-nostdin",
+                                          "-loglevel",
+                                          "error",
+                                          "-f",
+                                          "h264",
+                                          "-framerate",
+                                          std::to_string(FRAMES_PER_SECOND),
+                                          "-i",
+                                          ffmpeg_file_argument(0)};
+    std::vector<int> files = {video_};
+    if (with_sound) {
+        arguments.insert(arguments.end(), {"-i", ffmpeg_file_argument(1), "-map", "0:v", "-map", "1:a"});
+        files.push_back(sound_);
     }
-    const std::string container = lossless_ ? "matroska" : "mp4";
-    std::vector<std::string> arguments = {"-nostdin", "-loglevel", "error", "-f",         "concat",
-                                          "-safe",    "0",         "-i",    list.string()};
-    if (sound_format_.rate > 0)
-        arguments.insert(arguments.end(), {"-i", sound_file().string(), "-map", "0:v", "-map", "1:a"});
     arguments.insert(arguments.end(), {"-c", "copy"});
-    if (!lossless_) arguments.insert(arguments.end(), {"-movflags", "+faststart"});
-    arguments.insert(arguments.end(), {"-f", container, "-y", partial_.string()});
-    if (!succeeded(spawn_ffmpeg(arguments))) throw std::runtime_error("cannot record: ffmpeg failed to join the video");
-    std::filesystem::rename(partial_, file_);
-    finished_ = true;
-    remove_parts();
+    // The MP4's video counts time in 70ths of a second, so every frame lasts exactly one.
+    if (!target_.lossless())
+        arguments.insert(arguments.end(),
+                         {"-video_track_timescale", std::to_string(FRAMES_PER_SECOND), "-movflags", "+faststart"});
+    arguments.insert(arguments.end(),
+                     {"-f", target_.lossless() ? "matroska" : "mp4", "-y", ffmpeg_file_argument(files.size())});
+    files.push_back(target_.descriptor());
+    if (!wait_for_ffmpeg(start_ffmpeg(arguments, files, -1, log_))) {
+        if (target_.free_space() < needed) throw no_space();
+        throw std::runtime_error("cannot record: ffmpeg failed to join the video" + ffmpeg_said());
+    }
 }
 
 }  // namespace pc

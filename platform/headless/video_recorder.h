@@ -1,26 +1,36 @@
 // Recording a whole run into a video file with its sound, through Debian's ffmpeg: frames are
 // written in segments that several encoders turn into video side by side, then joined with the
 // sound into the file, which appears only when it is complete. MP4 (H.264 at 1280 x 960 with
-// sharp pixels, AAC) by default; .mkv is lossless (RGB H.264 at the native size, FLAC).
+// sharp pixels, AAC) by default; .mkv is lossless (RGB H.264 at the native size shown at 4:3,
+// FLAC). However the recording ends short of complete, nothing of it is left behind: segments,
+// sound and the partial video are unnamed memory or unnamed files, and its ffmpeg processes end.
 #pragma once
 
 #include "platform/audio.h"
+#include "platform/headless/recording_target.h"
 #include "platform/vga.h"
 
 #include <sys/types.h>
+#include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace pc {
 
+class FrameWriters;
+
+// How many encoders run at once: one for each CPU this process may run on.
+std::size_t encoders_at_once();
+
 class VideoRecorder {
 public:
-    // Checks that ffmpeg can be run; throws std::runtime_error with a one-line reason if not.
-    explicit VideoRecorder(std::string file);
-    // Without finish(): stops the encoders and removes every partial file.
+    // Checks that ffmpeg can be run and that `file` can be written (see RecordingTarget); throws
+    // std::runtime_error with a one-line reason if not. `expected_frames` (0: unknown) is about
+    // how long the run will be, for the progress line.
+    explicit VideoRecorder(std::string file, std::uint32_t expected_frames = 0);
+    // Without finish(): stops the encoders and drops everything written.
     ~VideoRecorder();
     VideoRecorder(const VideoRecorder&) = delete;
     VideoRecorder& operator=(const VideoRecorder&) = delete;
@@ -29,33 +39,45 @@ public:
     void set_sound_format(const AudioFormat& format);
     void add_sound(const std::uint8_t* bytes, std::size_t size);
     // Encodes what is left, joins segments and sound into the file; throws std::runtime_error.
+    // After a failure (reported by the throw) the recording is dropped and this does nothing.
     void finish();
 
     std::uint32_t frames() const { return frames_; }
 
 private:
+    struct Segment {
+        int raw = -1;      // the frames, RGB, until its encoder has them
+        int encoded = -1;  // H.264 until joined to the video
+        pid_t encoder = 0;
+    };
     void start_segment();
     void close_segment();
     void wait_for_encoder(std::size_t index);
-    void remove_parts();
-    std::filesystem::path sound_file() const;
+    void join_encoded_segments();
+    void encode_and_join();
+    void show_progress();
+    [[noreturn]] void fail(const std::string& reason);
+    std::string ffmpeg_said() const;
+    void drop();
 
-    std::string file_;
-    bool lossless_;
-    std::filesystem::path parts_;    // segments and sound while they are made (in memory if possible)
-    std::filesystem::path partial_;  // the joined file until it is complete, next to the target
-    int width_ = 0, height_ = 0;     // of the frames written (the first frame's size)
-    std::vector<std::uint32_t> picture_;
-    std::vector<std::uint8_t> rgb_;
-    std::FILE* segment_ = nullptr;
+    RecordingTarget target_;
+    std::uint32_t expected_frames_;
+    std::chrono::steady_clock::time_point started_;
+    int log_ = -1;                // what the ffmpeg processes said
+    int video_ = -1;              // the encoded segments joined in order
+    int width_ = 0, height_ = 0;  // of the frames written (the first frame's size)
+    std::unique_ptr<FrameWriters> writers_;
+    std::vector<Segment> segments_;
+    std::size_t joined_ = 0;  // segments already in video_
     std::uint32_t segment_frames_ = 0;
-    std::vector<std::filesystem::path> segments_;
-    std::vector<pid_t> encoders_;  // running encoder of each segment, 0 when done
-    std::FILE* sound_ = nullptr;   // the pipe into the sound encoder
+    bool segment_open_ = false;
+    int sound_input_ = -1;  // the pipe into the sound encoder
+    int sound_ = -1;        // the encoded sound
     pid_t sound_encoder_ = 0;
     AudioFormat sound_format_{};
     std::uint32_t frames_ = 0;
     bool finished_ = false;
+    bool failed_ = false;
 };
 
 }  // namespace pc

@@ -33,8 +33,8 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
-    // 100 frames of a moving bar in mode 0x13 with a square wave of sound.
-    void record(const std::string& file, int frames) {
+    // Frames of a moving bar (in mode 0x13, or a text mode) with a square wave of sound.
+    void record(const std::string& file, int frames, std::uint8_t mode = pc::MODE_GRAPHICS_320X200) {
         pc::MachineOptions options;
         options.record_file = file;
         start_headless_pc(options);
@@ -42,7 +42,7 @@ protected:
             auto* samples = reinterpret_cast<std::int16_t*>(out);
             for (std::size_t i = 0; i < 2 * count; ++i) samples[i] = (i / 100) % 2 ? 3000 : -3000;
         }));
-        pc::set_video_mode(pc::MODE_GRAPHICS_320X200);
+        pc::set_video_mode(mode);
         for (int frame = 0; frame < frames; ++frame) {
             pc::graphics_memory()[320 * (frame % 200)] = 15;
             pc::idle();
@@ -71,15 +71,30 @@ TEST_F(VideoRecording, HoldsEveryFrameAtSeventyPerSecondWithSoundAsLongAsThePict
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator{}), 1);
 }
 
+// The lossless file keeps the native size and is shown at 4:3 through its sample aspect.
+TEST_F(VideoRecording, LosslessChoiceIsShownAtFourToThree) {
+    const struct {
+        std::uint8_t mode;
+        const char* probed;
+    } cases[] = {
+        {pc::MODE_GRAPHICS_320X200, "h264,320,200,5:6,4:3,3\n"},
+        {pc::MODE_TEXT_80X25, "h264,720,400,20:27,4:3,3\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.probed);
+        const std::string file = (folder_ / ("mode" + std::to_string(c.mode) + ".MKV")).string();
+        record(file, 3, c.mode);
+        EXPECT_EQ(command_output("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                 "stream=codec_name,width,height,sample_aspect_ratio,display_aspect_ratio,"
+                                 "nb_read_frames -of csv=p=0 '" +
+                                 file + "'"),
+                  c.probed);
+    }
+}
+
 TEST_F(VideoRecording, LosslessChoiceKeepsEveryPixel) {
     const std::string file = (folder_ / "run.mkv").string();
     record(file, 3);
-    const std::string video = command_output(
-        "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-        "stream=codec_name,width,height,sample_aspect_ratio,"
-        "nb_read_frames -of csv=p=0 '" +
-        file + "'");
-    EXPECT_EQ(video, "h264,320,200,6:5,3\n");
     // The picture decodes to exactly the colours shown: white (15) on black, nothing in between.
     const std::string colours = command_output(
         "ffmpeg -v error -i '" + file +
