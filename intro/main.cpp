@@ -3,6 +3,7 @@
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/process_start.h"
+#include "platform/status_line.h"
 
 #include <cstdio>
 #include <exception>
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
         return run_intro(command_line);
     } catch (const std::exception& error) {
         pc::stop_machine();
+        pc::end_status_line();
         std::fprintf(stderr, "intro: %s\n", error.what());
         return 1;
     }

@@ -17,6 +17,8 @@ namespace {
 // A recording has no keyboard: unless a key is scheduled, one is pressed after ten seconds of the
 // dot swarm, so that the video goes on to the advert.
 constexpr std::uint32_t RECORDING_KEY_FRAME = 17 + 700;
+// From that key to the last frame of the advert, about: for the recording's progress line.
+constexpr std::uint32_t FRAMES_AFTER_KEY_ABOUT = 84;
 
 pc::MachineOptions machine_options(const pc::CommandLine& command_line) {
     pc::MachineOptions options = command_line.machine;
@@ -24,6 +26,7 @@ pc::MachineOptions machine_options(const pc::CommandLine& command_line) {
     if (!options.record_file.empty() && options.keys.empty()) {
         options.keys.push_back({RECORDING_KEY_FRAME, 0x39, ' '});
         options.keys.push_back({RECORDING_KEY_FRAME, 0xB9, 0});
+        options.expected_frames = RECORDING_KEY_FRAME + FRAMES_AFTER_KEY_ABOUT;
     }
     return options;
 }

@@ -5,9 +5,27 @@
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/process_start.h"
+#include "platform/status_line.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+
+namespace {
+
+constexpr std::uint8_t SCAN_ESCAPE = 0x01;
+
+// The machine as the command line asks, with about how long the run will be: the whole show, or
+// up to a scheduled Escape.
+pc::MachineOptions machine_options(const pc::CommandLine& command_line) {
+    pc::MachineOptions options = command_line.machine;
+    options.expected_frames = SHOW_FRAMES_ABOUT;
+    for (const pc::ScheduledKey& key : options.keys)
+        if (key.scan_code == SCAN_ESCAPE) options.expected_frames = std::min(options.expected_frames, key.frame + 1);
+    return options;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     pc::prepare_process();
@@ -26,7 +44,7 @@ int main(int argc, char** argv) {
     }
     int exit_code = 0;
     try {
-        pc::start_machine(command_line.machine);
+        pc::start_machine(machine_options(command_line));
         pc::set_trace_label([] {
             const MusicPosition position = player_get_position();
             return pc::TraceLabel{position.order, position.row, timeline_step()};
@@ -35,6 +53,7 @@ int main(int argc, char** argv) {
         // A recording is written out here; a trace that could not be written fails the run.
         if (!pc::stop_machine()) exit_code = 1;
     } catch (const std::exception& error) {
+        pc::end_status_line();
         std::fprintf(stderr, "demo: %s\n", error.what());
         pc::stop_machine();
         exit_code = 1;

@@ -4,6 +4,7 @@
 #include "demo/video/block_font.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 // The closing text, drawn from row 30 down while the background fades.
@@ -11,6 +12,10 @@ inline constexpr std::size_t CLOSING_TEXT_ROW = 30;
 inline constexpr Text<8> CLOSING_TEXT =
     make_text(" NOT ORIGINAL   ", " NOT DESIGNED   ", " NOT EXCEPTIONAL", " NOT POWERFUL   ", " NOT HUGE       ",
               "      ...       ", " BUT IT IS ONLY ", " OUR FIRST DEMO ");
+
+// About how many frames the whole show lasts with the data files the build makes; it follows the
+// music, so it only tells a recording's progress line roughly how much is left.
+inline constexpr std::uint32_t SHOW_FRAMES_ABOUT = 14120;
 
 // Runs the whole show from the first picture to the final hold; ends in quit_demo.
 [[noreturn]] void run_timeline();

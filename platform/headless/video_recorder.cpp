@@ -72,9 +72,7 @@ std::string with_ffmpeg(std::string file) {
 std::size_t encoders_at_once() { return std::clamp<std::size_t>(usable_cpus(), 1, 32); }
 
 VideoRecorder::VideoRecorder(std::string file, std::uint32_t expected_frames)
-    : target_(with_ffmpeg(std::move(file))),
-      expected_frames_(expected_frames),
-      started_(std::chrono::steady_clock::now()) {
+    : target_(with_ffmpeg(std::move(file))), expected_frames_(expected_frames) {
     log_ = memory_file("ffmpeg messages");
     fcntl(log_, F_SETFL, O_APPEND);  // several encoders write at once
     video_ = memory_file("video");
@@ -126,6 +124,7 @@ void VideoRecorder::add_frame(const VgaState& state) {
             width_ = size.width;
             height_ = size.height;
             writers_ = std::make_unique<FrameWriters>(frame_writer_threads(), width_, height_);
+            started_ = std::chrono::steady_clock::now();
         }
         if (!segment_open_) start_segment();
         writers_->write(state, segments_.back().raw, segment_frames_);

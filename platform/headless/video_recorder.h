@@ -62,10 +62,10 @@ private:
 
     RecordingTarget target_;
     std::uint32_t expected_frames_;
-    std::chrono::steady_clock::time_point started_;
-    int log_ = -1;                // what the ffmpeg processes said
-    int video_ = -1;              // the encoded segments joined in order
-    int width_ = 0, height_ = 0;  // of the frames written (the first frame's size)
+    std::chrono::steady_clock::time_point started_;  // at the first frame
+    int log_ = -1;                                   // what the ffmpeg processes said
+    int video_ = -1;                                 // the encoded segments joined in order
+    int width_ = 0, height_ = 0;                     // of the frames written (the first frame's size)
     std::unique_ptr<FrameWriters> writers_;
     std::vector<Segment> segments_;
     std::size_t joined_ = 0;  // segments already in video_
