@@ -1,6 +1,7 @@
 // The demo program as a user runs it, headless: the prompts and messages on the terminal, the
 // module loading failures, the end of input, where the data files are looked for, a whole run
 // with the real data files, a recording.
+#include "demo/control/timeline.h"
 #include "tools/modfile/mod_writer.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,8 @@ TEST_F(DemoProgram, WholeRunWithTheRealDataFiles) {
     EXPECT_EQ(frames_of["dissolve_clear"], 256);
     EXPECT_EQ(frames_of["dissolve_reveal"], 256);
     EXPECT_GE(frames_of["dot_logo"], 413);
+    // A recording's progress line counts on about this length.
+    EXPECT_NEAR(expected_frame, SHOW_FRAMES_ABOUT, SHOW_FRAMES_ABOUT / 10);
     // The opening keeps moving: no picture holds longer than ten seconds.
     for (const char* picture : {"picture_0", "picture_1", "picture_2"}) EXPECT_LE(frames_of[picture], 700) << picture;
 }
