@@ -28,6 +28,7 @@ int pending_byte = NO_BYTE;  // read while looking for an escape sequence, not p
 
 struct termios saved_mode;
 volatile std::sig_atomic_t mode_changed = 0;
+bool show_on = false;  // the terminal echoes nothing until the show ends
 
 void restore_terminal() {
     if (mode_changed) {
@@ -36,14 +37,19 @@ void restore_terminal() {
     }
 }
 
-void enter_raw_mode() {
-    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_mode) != 0) return;
+// The terminal's mode goes back as it was found however the program ends.
+void guard_terminal_mode() {
     static bool handlers_installed = false;
     if (!handlers_installed) {
         on_fatal_signal(restore_terminal);
         std::atexit(restore_terminal);
         handlers_installed = true;
     }
+}
+
+void enter_raw_mode() {
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_mode) != 0) return;
+    guard_terminal_mode();
     struct termios raw = saved_mode;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);  // keep ISIG: Ctrl+C still interrupts
     raw.c_cc[VMIN] = 1;
@@ -99,6 +105,26 @@ int console_read_key() {
     restore_terminal();
     if (key == NO_BYTE || (terminal && key == CONTROL_D)) return CONSOLE_END_OF_INPUT;
     return key;
+}
+
+void console_begin_show() {
+    // A process in the terminal's background would be stopped for changing its mode.
+    if (show_on || !isatty(STDIN_FILENO) || tcgetpgrp(STDIN_FILENO) != getpgrp() ||
+        tcgetattr(STDIN_FILENO, &saved_mode) != 0)
+        return;
+    guard_terminal_mode();
+    struct termios quiet = saved_mode;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+    mode_changed = 1;
+    show_on = true;
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+}
+
+void console_end_show() {
+    if (!show_on) return;
+    show_on = false;
+    if (mode_changed) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_mode);  // TCSAFLUSH drops what was typed
+    mode_changed = 0;
 }
 
 void console_write(std::string_view text) {

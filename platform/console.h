@@ -14,6 +14,13 @@ inline constexpr int CONSOLE_END_OF_INPUT = -1;
 // is restored before the program ends, also after a signal.
 int console_read_key();
 
+// While the show is on, keys typed into the terminal that started the program are not echoed;
+// when it ends they are thrown away (they were meant for the window, not for the shell) and the
+// terminal's mode is put back as it was found. Nothing happens unless standard input is the
+// terminal and the program is in its foreground.
+void console_begin_show();
+void console_end_show();
+
 // Writes text to standard output as it stands (the caller supplies the CR LF line ends) and
 // flushes it.
 void console_write(std::string_view text);

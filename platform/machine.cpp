@@ -2,6 +2,7 @@
 // the keys scheduled for the frame, the backend's present, the frame's shots and trace line.
 #include "platform/machine.h"
 
+#include "platform/console.h"
 #include "platform/frame_records.h"
 #include "platform/keyboard.h"
 #include "platform/machine_internal.h"
@@ -40,6 +41,7 @@ void start_machine(const MachineOptions& options) {
 
 void open_display() {
     if (machine.display_open) return;
+    console_begin_show();
     active_backend().open_display();
     machine.display_open = true;
 }
@@ -53,6 +55,7 @@ bool stop_machine() {
     if (was_open) closing->close_display();
     const bool trace_written = !machine.trace || !machine.trace->failed();
     machine.trace.reset();
+    console_end_show();
     return trace_written;
 }
 
