@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         archive::Pictures pictures{};
         archive::Image mask{};
         using Maker = archive::Picture (*)(int);
-        const Maker makers[] = {title_picture, lakeside_picture, towers_picture, marbles_picture};
+        const Maker makers[] = {title_picture, lakeside_picture, towers_picture, chart_picture};
         for (int k = 0; k < 6; ++k) {
             if (only >= 0 && k != only) continue;
             const auto start = std::chrono::steady_clock::now();
