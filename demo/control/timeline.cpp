@@ -130,7 +130,7 @@ void effect_scenes() {
     load_picture_image(RECORD_DISSOLVE_MASK);
     step("dissolve_clear");
     dissolve_clear();
-    load_picture(RECORD_MARBLES);
+    load_picture(RECORD_CHART);
     set_palette(0, 256, picture_buffer.palette());
     copy_frame(back_buffer, picture_buffer.image());
     load_picture_image(RECORD_DISSOLVE_MASK);

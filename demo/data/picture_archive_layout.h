@@ -19,7 +19,7 @@ enum ArchiveRecord : std::uint8_t {
     RECORD_TITLE = 0,
     RECORD_LAKESIDE = 1,
     RECORD_TOWERS = 2,
-    RECORD_MARBLES = 3,
+    RECORD_CHART = 3,       // the sea chart the lens travels over
     RECORD_SILHOUETTE = 4,  // the window frame around the rotozoom, shown as a silhouette
     RECORD_DISSOLVE_MASK = 5,
 };
