@@ -42,9 +42,18 @@ void credit_line(const Palette& palette, std::size_t line, std::uint8_t end_orde
                    static_cast<std::uint16_t>(FRAME_WIDTH * CREDITS_SCREEN_ROW), end_order);
 }
 
-std::string_view current_step = "start";
+constexpr std::string_view FIRST_STEP = "start";
+std::string_view current_step = FIRST_STEP;
 
 void step(std::string_view name) { current_step = name; }
+
+// The state that lasts for the whole run, as it stands when the program starts.
+void start_afresh() {
+    step(FIRST_STEP);
+    reset_plasma_phases();
+    reset_tunnel_quarter();
+    reset_lens_path();
+}
 
 // Busy wait for the music, with the Escape test on every pass.
 void wait_order(std::uint8_t order) {
@@ -178,6 +187,7 @@ void ending() {
 }  // namespace
 
 void run_timeline() {
+    start_afresh();
     first_pictures();
     credits();
     change_module();

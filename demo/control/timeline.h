@@ -17,7 +17,8 @@ inline constexpr Text<8> CLOSING_TEXT =
 // music, so it only tells a recording's progress line roughly how much is left.
 inline constexpr std::uint32_t SHOW_FRAMES_ABOUT = 14120;
 
-// Runs the whole show from the first picture to the final hold; ends in quit_demo.
+// Runs the whole show from the first picture to the final hold; ends in quit_demo. The scenes'
+// state that lasts for the whole run starts afresh first, so each call plays the same show.
 [[noreturn]] void run_timeline();
 
 // The name of the timeline step now running, for the frame trace.

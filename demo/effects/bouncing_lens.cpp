@@ -15,7 +15,7 @@ constexpr std::uint16_t START_X = 26;
 constexpr std::int16_t START_STEP = 2;
 constexpr std::uint16_t PATH_MASK = 127;
 
-// The phase of the bounce; it is never reset, so a later run continues the path.
+// The phase of the bounce; a later run continues the path.
 std::uint16_t path_phase = 0;
 
 std::array<std::uint8_t, LENS_QUADRANT_SIDE * LENS_QUADRANT_SIDE> make_lens_scale() {
@@ -50,6 +50,8 @@ void compose_lens_frame(Frame target, ConstFrame source, std::uint16_t x, std::u
     for_each_lens_copy(
         x, y, [&](int to, int from) { target[static_cast<std::size_t>(to)] = source[static_cast<std::size_t>(from)]; });
 }
+
+void reset_lens_path() { path_phase = 0; }
 
 void bouncing_lens() {
     copy_frame(screen(), back_buffer);

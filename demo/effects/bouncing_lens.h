@@ -16,6 +16,9 @@ extern const std::array<std::uint8_t, LENS_QUADRANT_SIDE * LENS_QUADRANT_SIDE> L
 extern const std::array<std::uint8_t, 128> LENS_PATH_Y;
 
 void bouncing_lens();
+// The phase of the bounce carries over from one run of the scene to the next for the whole run;
+// this puts it back where it stands when the program starts.
+void reset_lens_path();
 
 // Copies the whole `source` into `target`, then draws the lens centred on column x, row y into
 // it from `source`. Offsets are linear: a rim pixel beyond a screen side lands at the far end of

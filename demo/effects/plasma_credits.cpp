@@ -54,8 +54,10 @@ constexpr std::uint8_t COLUMN_PHASE_2 = 5;  // the second column and row terms d
 constexpr std::uint8_t ROW_PHASE_2 = 6;
 
 // The moving column and row phases; they carry over from one credit line to the next.
-std::uint8_t column_phase = 5;
-std::uint8_t row_phase = 6;
+constexpr std::uint8_t COLUMN_PHASE_START = 5;
+constexpr std::uint8_t ROW_PHASE_START = 6;
+std::uint8_t column_phase = COLUMN_PHASE_START;
+std::uint8_t row_phase = ROW_PHASE_START;
 
 // What the scene sends to the DAC each frame, stepping towards the line's palette.
 Palette fade_palette;
@@ -133,6 +135,11 @@ void compute_plasma_band(std::span<std::uint8_t> band, std::span<const std::uint
             band[row_start + c] = mask[row_start + c] != 0 ? static_cast<std::uint8_t>(column_terms[c] + row_term) : 0;
         }
     }
+}
+
+void reset_plasma_phases() {
+    column_phase = COLUMN_PHASE_START;
+    row_phase = ROW_PHASE_START;
 }
 
 void plasma_credits(const Palette& palette, std::uint16_t mask_row, int band_rows, std::uint16_t screen_row,

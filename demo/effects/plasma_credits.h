@@ -20,6 +20,9 @@ extern const Palette PLASMA_PALETTE_3;
 // first CREDITS_SHOWN_ROWS rows of the band are shown.
 void plasma_credits(const Palette& palette, std::uint16_t mask_row, int band_rows, std::uint16_t screen_row,
                     std::uint8_t end_order);
+// The plasma's moving phases carry over from one call to the next for the whole run; this puts
+// them back where they stand when the program starts.
+void reset_plasma_phases();
 
 // Decodes a run-length stream into `destination` from offset `start` on and stops after the
 // first item that brings the write offset to `limit` or beyond; a run is written whole even

@@ -15,7 +15,7 @@ namespace {
 constexpr std::uint8_t MAP_MASK = 127;
 constexpr std::uint8_t ANGLE_STEP = 4;
 
-// The pattern quarter seen at the previous frame; it keeps its value for the whole run.
+// The pattern quarter seen at the previous frame; a later run starts from it.
 std::uint8_t last_quarter = 0;
 
 TunnelMaps make_tunnel_maps() {
@@ -53,6 +53,8 @@ void compute_tunnel_frame(Frame frame, std::uint8_t u, std::uint8_t v) {
         frame[FRAME_SIZE - 1 - i] = c;
     }
 }
+
+void reset_tunnel_quarter() { last_quarter = 0; }
 
 void texture_tunnel() {
     set_palette(0, 256, TUNNEL_PALETTE.data());

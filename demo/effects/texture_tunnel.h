@@ -22,6 +22,9 @@ inline const TunnelMap& TUNNEL_DEPTH = TUNNEL_MAPS.depth;
 inline const TunnelMap& TUNNEL_ANGLE = TUNNEL_MAPS.angle;
 
 void texture_tunnel();
+// The pattern quarter seen last carries over from one run of the scene to the next for the whole
+// run; this puts it back to the first quarter, as when the program starts.
+void reset_tunnel_quarter();
 
 // One tunnel frame into `frame` at angle offset u and depth offset v. The upper half is drawn
 // one pixel to the left of its map position and the lower half is the upper turned by half a

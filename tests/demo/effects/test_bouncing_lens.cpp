@@ -112,10 +112,10 @@ FrameStorage lens_at(int x, int y) {
     return frame;
 }
 
-// The path phase lives for the whole program, so this test must be the process's first run of
-// the scene (ctest runs each test in a process of its own).
+// The path phase lives for the whole run: later runs continue it until it is reset.
 TEST(BouncingLens, FirstRunShowsColumn28Row169AndLaterRunsContinueThePath) {
     start_headless_demo();
+    reset_lens_path();
     back_buffer = numbered_picture();
     // Entered at its end order, the first run still shows one frame.
     const auto once = run_lens(1);
@@ -140,6 +140,9 @@ TEST(BouncingLens, FirstRunShowsColumn28Row169AndLaterRunsContinueThePath) {
     ASSERT_EQ(again.size(), 2u);
     EXPECT_EQ(again[0], lens_at(28, LENS_PATH_Y[302 % 128]));
     EXPECT_EQ(again[1], lens_at(30, LENS_PATH_Y[303 % 128]));
+
+    reset_lens_path();
+    EXPECT_EQ(run_lens(1), once);
 }
 
 TEST(BouncingLens, EscapeEndsTheDemoWithoutShowingTheFrame) {

@@ -225,6 +225,7 @@ std::optional<std::pair<std::uint8_t, std::uint8_t>> shown_phases(std::uint16_t 
 
 TEST(PlasmaCredits, EachCallEnteredAtItsEndOrderShowsOneWhiteFrameOfItsBand) {
     start_headless_demo();
+    reset_plasma_phases();
     fill_frame(screen(), 77);
     struct Call {
         const Palette* palette;
@@ -251,8 +252,7 @@ TEST(PlasmaCredits, EachCallEnteredAtItsEndOrderShowsOneWhiteFrameOfItsBand) {
         EXPECT_EQ(screen()[SCREEN_ROW + SHOWN], 77);
         const auto phases = shown_phases(call.mask_row);
         ASSERT_TRUE(phases.has_value());
-        // The phases start at 5 and 6 with the program (ctest runs each test in its own
-        // process) and step by -9 and -8 before each frame.
+        // The phases start at 5 and 6 and step by -9 and -8 before each frame.
         const int calls_before = (call.end_order - 8) / 2;
         EXPECT_EQ(phases->first, static_cast<std::uint8_t>(5 - 9 * (calls_before + 1)));
         EXPECT_EQ(phases->second, static_cast<std::uint8_t>(6 - 8 * (calls_before + 1)));
@@ -293,6 +293,11 @@ TEST(PlasmaCredits, PhasesFlowOnFromOneCallToTheNext) {
     ASSERT_TRUE(second.has_value());
     EXPECT_EQ(second->first, static_cast<std::uint8_t>(first->first - 9));
     EXPECT_EQ(second->second, static_cast<std::uint8_t>(first->second - 8));
+
+    // After a reset a call starts from the program's first phases again.
+    reset_plasma_phases();
+    run_call(PLASMA_PALETTE_1, 960, 8, 1);
+    EXPECT_EQ(shown_phases(960), (std::pair<std::uint8_t, std::uint8_t>{5 - 9, 6 - 8}));
 }
 
 TEST(PlasmaCredits, EscapeEndsTheDemoWithoutShowingTheFrame) {

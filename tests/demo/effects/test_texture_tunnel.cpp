@@ -99,11 +99,25 @@ TEST(TextureTunnel, SpeedRisesByOneAtEachNewQuarterAndTheTwistFollowsRowBit16) {
     };
     for (const Case& c : cases) {
         start_headless_demo();
-        run_with_rows({0});  // the quarter seen last is 0 from here on
+        reset_tunnel_quarter();
         run_with_rows(c.rows);
         const auto shown = screen();
         EXPECT_TRUE(std::equal(shown.begin(), shown.end(), expected_frame(c.u, c.v, 0).begin())) << c.what;
     }
+}
+
+// A run that starts in the quarter the previous run ended in keeps its first speed; after a
+// reset the same rows are a new quarter at once.
+TEST(TextureTunnel, QuarterSeenLastCarriesOverUntilReset) {
+    start_headless_demo();
+    reset_tunnel_quarter();
+    run_with_rows({40, 40});
+    EXPECT_TRUE(std::equal(screen().begin(), screen().end(), expected_frame(4, 7, 0).begin()));
+    run_with_rows({40, 40});
+    EXPECT_TRUE(std::equal(screen().begin(), screen().end(), expected_frame(4, 6, 0).begin()));
+    reset_tunnel_quarter();
+    run_with_rows({40, 40});
+    EXPECT_TRUE(std::equal(screen().begin(), screen().end(), expected_frame(4, 7, 0).begin()));
 }
 
 TEST(TextureTunnel, EscapeEndsTheDemoWithoutShowingTheFrame) {
