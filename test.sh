@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh Debian 12 machine, builds with warnings as errors, and runs every
-# test: once in Release, once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# test: once in Release, once under AddressSanitizer and UndefinedBehaviorSanitizer. In each build
+# ctest runs every test case in a process of its own, then every test program whole with its
+# tests shuffled and repeated (the window programs under Xvfb).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/scripts/setup.sh" --tests
