@@ -13,6 +13,7 @@ packages=(
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool sox
+    lintian desktop-file-utils appstream man-db file
 )
 case "${1:-}" in
     "") ;;

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# `cmake --install` into a temporary prefix lays out the programs, the data files, the manual
+# pages, the menu entry, the icon and the metadata, each valid to its tool; the installed demo,
+# started from another folder, plays to its end message: test_install.sh BUILD_DIR
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+cmake --install "$build" --prefix "$prefix" > "$work/install.log" || { cat "$work/install.log"; exit 1; }
+
+for file in bin/glasswander bin/glasswander-intro \
+    share/games/glasswander/zub share/games/glasswander/ix share/games/glasswander/vorn \
+    share/man/man6/glasswander.6.gz share/man/man6/glasswander-intro.6.gz \
+    share/applications/glasswander.desktop share/metainfo/example.veltrix.glasswander.metainfo.xml \
+    share/doc/glasswander/copyright share/doc/glasswander/changelog.gz; do
+    [ -f "$prefix/$file" ] || fail "$file is not installed"
+done
+for program in glasswander glasswander-intro; do
+    [ -x "$prefix/bin/$program" ] || fail "$program is not executable"
+done
+for size in 48 128 256; do
+    icon=$prefix/share/icons/hicolor/${size}x$size/apps/glasswander.png
+    file -b "$icon" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA" || fail "no $size x $size icon: $(file -b "$icon")"
+done
+cmp -s "$build/bin/vorn" "$prefix/share/games/glasswander/vorn" || fail "the installed vorn differs from the built one"
+
+desktop-file-validate "$prefix/share/applications/glasswander.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$prefix/share/metainfo/example.veltrix.glasswander.metainfo.xml" > "$work/appstream" ||
+    { cat "$work/appstream"; fail "appstreamcli validate"; }
+# The menu entry's programs and icon are the installed ones.
+grep -E '^Exec=' "$prefix/share/applications/glasswander.desktop" | while read -r line; do
+    command=${line#Exec=}
+    [ -x "$prefix/bin/${command%% *}" ] || echo "FAIL: $line names no installed program"
+done | grep . && failed=1
+grep -qx 'Icon=glasswander' "$prefix/share/applications/glasswander.desktop" || fail "the menu entry's icon"
+for page in glasswander glasswander-intro; do
+    LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/$page.6.gz" > /dev/null 2> "$work/man" &&
+        [ ! -s "$work/man" ] || { cat "$work/man"; fail "man -l $page.6.gz"; }
+done
+
+# From a folder without data files, as a user would start it.
+mkdir "$work/elsewhere"
+cd "$work/elsewhere"
+printf 127 | "$prefix/bin/glasswander" --headless > output 2> errors || fail "glasswander exited with $?"
+tail -n 1 output | grep -q '^Glasswander / Veltrix  .*Made in 1996' || { cat output; fail "no end message"; }
+[ ! -s errors ] || { cat errors; fail "glasswander wrote to stderr"; }
+"$prefix/bin/glasswander-intro" --headless --key-at 400 > output 2> errors || fail "glasswander-intro exited with $?"
+[ ! -s errors ] || { cat errors; fail "glasswander-intro wrote to stderr"; }
+[ "$(ls -A | tr '\n' ' ')" = "errors output " ] || fail "the runs left files in the folder: $(ls -A)"
+exit $failed

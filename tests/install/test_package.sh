@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# `cpack -G DEB` makes a package that lintian passes without an error, with the programs in
+# /usr/games, its dependencies computed from the binaries, ffmpeg recommended and the programs
+# stripped; unpacked, its demo plays from another folder to the end message:
+# test_package.sh BUILD_DIR
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" > "$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
+package=$(ls "$work"/package/glasswander_*.deb)
+
+lintian "$package" 2>&1 | grep -v 'running with root privileges' | tee "$work/lintian" || true
+grep -q '^E: ' "$work/lintian" && fail "lintian reports errors"
+
+field() { dpkg-deb --field "$package" "$1"; }
+[ "$(field Package)" = glasswander ] || fail "package name $(field Package)"
+[ "$(field Section)" = games ] || fail "section $(field Section)"
+field Depends | grep -q 'libsdl2-2.0-0' || fail "Depends lacks SDL2: $(field Depends)"
+field Depends | grep -q 'libxmp4' || fail "Depends lacks libxmp: $(field Depends)"
+field Recommends | grep -qw ffmpeg || fail "ffmpeg is not recommended"
+field Maintainer | grep -qE '^[^<]+ <[^@>]+@[^>]+>$' || fail "maintainer $(field Maintainer)"
+
+dpkg-deb -x "$package" "$work/root"
+for program in glasswander glasswander-intro; do
+    file -b "$work/root/usr/games/$program" | grep -q ', stripped' || fail "$program is not stripped"
+done
+[ -f "$work/root/usr/share/games/glasswander/vorn" ] || fail "no data files in /usr/share/games/glasswander"
+
+mkdir "$work/elsewhere"
+cd "$work/elsewhere"
+printf 127 | "$work/root/usr/games/glasswander" --headless > output 2> errors || fail "glasswander exited with $?"
+tail -n 1 output | grep -q '^Glasswander / Veltrix  .*Made in 1996' || { cat output errors; fail "no end message"; }
+exit $failed
