@@ -221,7 +221,12 @@ std::string usage_text(Program program) {
     }
     text +=
         "Values may also be given as --option=VALUE; a long option may be shortened to any\n"
-        "unique beginning.\n";
+        "unique beginning.\n"
+        "Keys in the window, never seen by the program:\n"
+        "  Alt+Enter            full screen on and off\n"
+        "  F12                  screenshot at 4:3, the window's whole scale, into the current folder\n"
+        "  Pause, Ctrl+P        pause and resume";
+    text += demo ? " picture and sound\n  Ctrl+M               mute and unmute the sound\n" : "\n";
     return text;
 }
 

@@ -31,7 +31,10 @@ std::uint64_t estimate_frames_heard(std::uint64_t frames_fed, std::uint64_t buff
 
 bool SdlAudio::open(const AudioFormat& format, AudioSource source) {
     close();
-    if (!start_sdl_subsystem(SDL_INIT_AUDIO)) return false;
+    if (!start_sdl_subsystem(SDL_INIT_AUDIO)) {
+        failure_ = SDL_GetError();
+        return false;
+    }
     SDL_AudioSpec wanted{};
     wanted.freq = format.rate;
     wanted.format = format.bits == 8 ? AUDIO_U8 : AUDIO_S16SYS;
@@ -43,6 +46,7 @@ bool SdlAudio::open(const AudioFormat& format, AudioSource source) {
     // No changes allowed: SDL converts to whatever the hardware takes.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device_ == 0) {
+        failure_ = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -54,6 +58,7 @@ bool SdlAudio::open(const AudioFormat& format, AudioSource source) {
     frames_fed_ = 0;
     last_callback_ = std::chrono::steady_clock::now();
     last_answer_ = 0;
+    paused_ = false;
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
@@ -75,7 +80,7 @@ void SdlAudio::unlock() {
 }
 
 std::uint64_t SdlAudio::frames_heard_at(std::chrono::steady_clock::time_point moment) {
-    if (device_ == 0) return last_answer_;
+    if (device_ == 0 || paused_) return last_answer_;
     SDL_LockAudioDevice(device_);
     const std::uint64_t fed = frames_fed_;
     const std::chrono::steady_clock::time_point callback = last_callback_;
@@ -85,6 +90,23 @@ std::uint64_t SdlAudio::frames_heard_at(std::chrono::steady_clock::time_point mo
     return last_answer_;
 }
 
+// The answer is held from the moment of the pause. On resume the time since the last callback
+// starts again from zero, so the estimate rises from below the held answer, never past it.
+void SdlAudio::set_paused(bool paused) {
+    if (device_ == 0 || paused == paused_) return;
+    if (paused) {
+        frames_heard_at(std::chrono::steady_clock::now());
+        SDL_PauseAudioDevice(device_, 1);
+        paused_ = true;
+        return;
+    }
+    SDL_LockAudioDevice(device_);
+    last_callback_ = std::chrono::steady_clock::now();
+    SDL_UnlockAudioDevice(device_);
+    paused_ = false;
+    SDL_PauseAudioDevice(device_, 0);
+}
+
 void SdlAudio::callback(void* self, Uint8* stream, int bytes) {
     SdlAudio& audio = *static_cast<SdlAudio*>(self);
     const std::size_t frames = static_cast<std::size_t>(bytes / audio.bytes_per_frame_);
@@ -92,6 +114,7 @@ void SdlAudio::callback(void* self, Uint8* stream, int bytes) {
         audio.source_(stream, frames);
     else
         std::memset(stream, audio.silence_, static_cast<std::size_t>(bytes));
+    if (audio.muted_) std::memset(stream, audio.silence_, static_cast<std::size_t>(bytes));
     audio.frames_fed_ += frames;
     audio.last_callback_ = std::chrono::steady_clock::now();
 }

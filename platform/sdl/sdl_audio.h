@@ -3,11 +3,14 @@
 #pragma once
 
 #include "platform/audio.h"
+#include "platform/sdl/sound_device.h"
 
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 namespace pc {
 
@@ -18,21 +21,23 @@ namespace pc {
 std::uint64_t estimate_frames_heard(std::uint64_t frames_fed, std::uint64_t buffer_frames,
                                     double seconds_after_callback, int rate, std::uint64_t floor);
 
-class SdlAudio {
+class SdlAudio final : public SoundDevice {
 public:
     SdlAudio() = default;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
-    ~SdlAudio() { close(); }
+    ~SdlAudio() override { close(); }
 
     // Opens the default device in `format` with a buffer of a power of two frames (about 23 ms)
     // and starts calling `source`. False when no device opens.
-    bool open(const AudioFormat& format, AudioSource source);
-    void close();
-    void lock();
-    void unlock();
-    // The frames the listener will have heard at `moment` (or had heard, for one gone by).
-    std::uint64_t frames_heard_at(std::chrono::steady_clock::time_point moment);
+    bool open(const AudioFormat& format, AudioSource source) override;
+    void close() override;
+    void lock() override;
+    void unlock() override;
+    std::uint64_t frames_heard_at(std::chrono::steady_clock::time_point moment) override;
+    void set_paused(bool paused) override;
+    void set_muted(bool muted) override { muted_ = muted; }
+    std::string failure() const override { return failure_; }
 
 private:
     static void callback(void* self, Uint8* stream, int bytes);
@@ -47,6 +52,9 @@ private:
     std::uint64_t frames_fed_ = 0;
     std::chrono::steady_clock::time_point last_callback_{};
     std::uint64_t last_answer_ = 0;
+    bool paused_ = false;
+    std::atomic<bool> muted_{false};
+    std::string failure_;
 };
 
 }  // namespace pc

@@ -1,13 +1,15 @@
 // The SDL window backend: frames presented at 4:3 (whole-number prescale, then smooth scaling) on
 // a 70 Hz wall-clock grid, or with vsync on the display's own refreshes where it reports a rate;
-// window keys as set-1 scan codes, Alt+Enter full screen, F12 screenshots, the close button as
-// Escape held, and the SDL sound device, its position told for the moment a frame shows.
+// window keys as set-1 scan codes, the host's keys (Alt+Enter full screen, F12 screenshots, Pause,
+// mute), the close button as Escape held, and the sound, its position told for the moment a frame
+// shows.
 #include "platform/sdl/window_backend.h"
 
 #include "platform/display.h"
+#include "platform/frame_records.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
-#include "platform/png_file.h"
+#include "platform/scaled_picture.h"
 #include "platform/sdl/display_connection.h"
 #include "platform/sdl/refresh_choice.h"
 #include "platform/sdl/refresh_grid.h"
@@ -20,6 +22,7 @@
 
 #include <SDL.h>
 
+#include <bitset>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -50,13 +53,13 @@ bool shows_nothing_unasked() {
     return invisible && !SDL_GetHint(SDL_HINT_VIDEODRIVER);
 }
 
-// The first shot-NNNN.png in the current folder that does not exist yet.
+// The first shot-NNNN.png in the current folder that does not exist yet, as a whole path.
 std::string next_screenshot_name() {
     for (int number = 1;; ++number) {
         char name[32];
         std::snprintf(name, sizeof name, "shot-%04d.png", number);
         std::error_code error;
-        if (!std::filesystem::exists(name, error)) return name;
+        if (!std::filesystem::exists(name, error)) return std::filesystem::absolute(name, error).string();
     }
 }
 
@@ -86,12 +89,14 @@ public:
     // Unless the user named a renderer, a child process starts finding out whether a GPU draws
     // here while the text phase goes on.
     explicit WindowBackend(const MachineOptions& options)
-        : options_(options), audio_delay_(std::chrono::milliseconds(options.audio_delay_ms)) {
+        : options_(options),
+          audio_delay_(std::chrono::milliseconds(options.audio_delay_ms)),
+          sound_(std::make_unique<SdlAudio>()) {
         if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && !SDL_WasInit(SDL_INIT_VIDEO)) probe_.start();
     }
 
     ~WindowBackend() override {
-        audio_.close();
+        sound_->close();
         close_display();
     }
 
@@ -130,6 +135,7 @@ public:
         next_shown_ = shown_time(grid_.following());
         pump_events();
         end_if_display_lost();
+        if (paused_) hold_while_paused();
     }
 
     // After the window system has gone, SDL's video objects are left as they are: freeing them
@@ -145,15 +151,19 @@ public:
     }
 
     bool open_audio(const AudioFormat& format, AudioSource source) override {
-        return audio_.open(format, std::move(source));
+        sound_open_ = sound_->open(format, std::move(source));
+        return sound_open_;
     }
-    void close_audio() override { audio_.close(); }
-    void lock_audio() override { audio_.lock(); }
-    void unlock_audio() override { audio_.unlock(); }
+    void close_audio() override {
+        sound_->close();
+        sound_open_ = false;
+    }
+    void lock_audio() override { sound_->lock(); }
+    void unlock_audio() override { sound_->unlock(); }
     // The sound heard when the frame being drawn will show (before the window opens: now), less
     // the delay the user gave for a device that hides its own.
     std::uint64_t audio_frames_heard() override {
-        return audio_.frames_heard_at((window_ ? next_shown_ : Clock::now()) - audio_delay_);
+        return sound_->frames_heard_at((window_ ? next_shown_ : Clock::now()) - audio_delay_);
     }
 
 private:
@@ -225,63 +235,125 @@ private:
 
     void pump_events() {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            switch (event.type) {
-            case SDL_QUIT: close_as_escape(); break;
-            case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_CLOSE) close_as_escape();
-                break;
-            case SDL_KEYDOWN: key_down(event.key.keysym, event.key.repeat != 0); break;
-            case SDL_KEYUP: key_up(event.key.keysym); break;
-            default: break;
+        while (SDL_PollEvent(&event)) handle_event(event);
+    }
+
+    void handle_event(const SDL_Event& event) {
+        switch (event.type) {
+        case SDL_QUIT: close_as_escape(); break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) close_as_escape();
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                redraw_ = true;
+            break;
+        case SDL_KEYDOWN: key_down(event.key.keysym, event.key.repeat != 0); break;
+        case SDL_KEYUP: key_up(event.key.keysym); break;
+        default: break;
+        }
+    }
+
+    // The program stands still inside this refresh while paused. The window still answers: the
+    // host's keys, Escape and the close button (both resume first), and a redraw of the frame
+    // when the window is uncovered or resized. The refreshes start again from the resumption.
+    void hold_while_paused() {
+        while (paused_) {
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, 100)) {
+                handle_event(event);
+                pump_events();
+            }
+            end_if_display_lost();
+            if (paused_ && redraw_) {
+                presenter_->draw(frame_, native_size_.width, native_size_.height);
+                presenter_->show();
+                redraw_ = false;
             }
         }
+        const Clock::time_point now = Clock::now();
+        grid_.start(now);
+        next_shown_ = shown_time(grid_.following());
     }
 
     // Closing the window puts Escape down for good: no later key reaches the program.
     void close_as_escape() {
         if (closed_) return;
+        if (paused_) toggle_pause();
         closed_ = true;
         key_event(SCAN_ESCAPE, ESCAPE_CHARACTER);
     }
 
-    static bool is_enter(SDL_Scancode key) { return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER; }
-
-    // Keys held down repeat, as a PC keyboard's do; the host's keys act once per press.
+    // Keys held down repeat, as a PC keyboard's do; the host's keys act once per press, and
+    // neither their press nor their release reaches the program. While paused only Escape is
+    // the program's (it resumes, then ends the show); releases always reach the port, so that
+    // no key stays down for the program.
     void key_down(const SDL_Keysym& key, bool repeat) {
         if (closed_) return;
-        if (is_enter(key.scancode) && (key.mod & KMOD_ALT) != 0) {
-            enter_held_by_host_ = true;
-            if (!repeat) toggle_fullscreen();
+        const HostKey host = host_key(key.scancode, key.mod);
+        if (host != HostKey::none) {
+            held_by_host_.set(key.scancode);
+            if (!repeat) host_key_pressed(host);
             return;
         }
-        if (key.scancode == SDL_SCANCODE_F12) {
-            if (!repeat) save_png(next_screenshot_name());
-            return;
+        if (paused_) {
+            if (key.scancode != SDL_SCANCODE_ESCAPE) return;
+            toggle_pause();
         }
         const PcKey pc = pc_key(key.scancode, key.mod);
         if (pc.scan_code != 0) key_event(pc.scan_code, pc.character);
     }
 
     void key_up(const SDL_Keysym& key) {
-        if (closed_ || key.scancode == SDL_SCANCODE_F12) return;
-        if (is_enter(key.scancode) && enter_held_by_host_) {
-            enter_held_by_host_ = false;
+        if (closed_) return;
+        if (held_by_host_.test(key.scancode)) {
+            held_by_host_.reset(key.scancode);
             return;
         }
         const PcKey pc = pc_key(key.scancode, key.mod);
         if (pc.scan_code != 0) key_event(static_cast<std::uint8_t>(pc.scan_code | RELEASE), 0);
     }
 
+    void host_key_pressed(HostKey host) {
+        switch (host) {
+        case HostKey::fullscreen: toggle_fullscreen(); break;
+        case HostKey::screenshot: save_screenshot(); break;
+        case HostKey::pause: toggle_pause(); break;
+        case HostKey::mute:
+            if (!sound_open_) break;  // nothing to mute; the key is the window's all the same
+            muted_ = !muted_;
+            sound_->set_muted(muted_);
+            update_title();
+            break;
+        case HostKey::none: break;
+        }
+    }
+
     void toggle_fullscreen() {
         const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
+        redraw_ = true;
     }
 
-    void save_png(const std::string& file) {
-        if (frame_.empty() || !write_png(file, native_size_.width, native_size_.height, frame_))
-            std::fprintf(stderr, "cannot write the screenshot %s\n", file.c_str());
+    // Picture and sound stop together; the music position holds until both go on.
+    void toggle_pause() {
+        paused_ = !paused_;
+        sound_->set_paused(paused_);
+        update_title();
+    }
+
+    void update_title() { SDL_SetWindowTitle(window_, window_title(options_.title, paused_, muted_).c_str()); }
+
+    // The frame shown, at 4:3 and the whole scale of the picture in the window, into the
+    // current folder.
+    void save_screenshot() {
+        if (frame_.empty()) return;
+        int output_width = 0, output_height = 0;
+        SDL_GetWindowSizeInPixels(window_, &output_width, &output_height);
+        const int scale = whole_picture_scale(output_width, output_height);
+        const DisplaySize size{320 * scale, 240 * scale};
+        std::vector<std::uint32_t> shot(static_cast<std::size_t>(size.width * size.height));
+        scale_nearest(frame_, native_size_.width, native_size_.height, shot, size.width, size.height);
+        write_frame_shot(shot, size, 1, next_screenshot_name());
     }
 
     MachineOptions options_;
@@ -297,8 +369,12 @@ private:
     Clock::time_point refresh_phase_{};          // a moment a refresh was seen
     Clock::time_point next_shown_{};             // when the frame being drawn will show
     bool closed_ = false;
-    bool enter_held_by_host_ = false;
-    SdlAudio audio_;
+    bool paused_ = false;
+    bool muted_ = false;
+    bool redraw_ = false;
+    std::bitset<SDL_NUM_SCANCODES> held_by_host_;
+    std::unique_ptr<SoundDevice> sound_;
+    bool sound_open_ = false;
 };
 
 }  // namespace

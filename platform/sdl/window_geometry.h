@@ -20,6 +20,13 @@ inline PictureRect picture_rect(int width, int height) {
     return {(width - w) / 2, (height - h) / 2, w, h};
 }
 
+// The whole number of times 320 x 240 that the picture of such an output holds, at least 1: the
+// size of the window's screenshots.
+inline int whole_picture_scale(int width, int height) {
+    const PictureRect rect = picture_rect(width, height);
+    return std::max(1, std::min(rect.width / 320, rect.height / 240));
+}
+
 // Largest window scale we pick by ourselves: 1280 x 960.
 inline constexpr int MAX_AUTOMATIC_SCALE = 4;
 // Room left for the window's frame and title bar.

@@ -1,4 +1,5 @@
-// The table from SDL's key positions to set-1 scan codes and typed characters.
+// The table from SDL's key positions to set-1 scan codes and typed characters, and the keys the
+// window keeps for itself.
 #include "platform/sdl/window_keys.h"
 
 namespace pc {
@@ -83,6 +84,23 @@ PcKey pc_key(SDL_Scancode key, Uint16 modifiers) {
         return {entry.code, static_cast<std::uint8_t>(character)};
     }
     return {0, 0};
+}
+
+HostKey host_key(SDL_Scancode key, Uint16 modifiers) {
+    const bool control = (modifiers & KMOD_CTRL) != 0;
+    if ((key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) && (modifiers & KMOD_ALT) != 0)
+        return HostKey::fullscreen;
+    if (key == SDL_SCANCODE_F12) return HostKey::screenshot;
+    if (key == SDL_SCANCODE_PAUSE || (key == SDL_SCANCODE_P && control)) return HostKey::pause;
+    if (key == SDL_SCANCODE_M && control) return HostKey::mute;
+    return HostKey::none;
+}
+
+std::string window_title(const std::string& title, bool paused, bool muted) {
+    if (paused && muted) return title + " (paused: Pause resumes; muted: Ctrl+M)";
+    if (paused) return title + " (paused: Pause resumes)";
+    if (muted) return title + " (muted: Ctrl+M)";
+    return title;
 }
 
 }  // namespace pc

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 
 namespace pc {
 
@@ -16,5 +17,14 @@ struct PcKey {
 // The PC key for an SDL key with the modifiers held (shift, caps lock, control, num lock).
 // Extended keys (arrows, the navigation block) give their code without the E0 prefix.
 PcKey pc_key(SDL_Scancode key, Uint16 modifiers);
+
+// The window's own keys, which never reach the program: Alt+Enter switches full screen, F12
+// saves a screenshot, Pause (or Ctrl+P) pauses picture and sound, Ctrl+M mutes the sound.
+enum class HostKey { none, fullscreen, screenshot, pause, mute };
+
+HostKey host_key(SDL_Scancode key, Uint16 modifiers);
+
+// The window's title, saying what the host keys have switched on and how to switch it off.
+std::string window_title(const std::string& title, bool paused, bool muted);
 
 }  // namespace pc

@@ -135,14 +135,21 @@ TEST_F(WindowBackend, KeysReachThePortAsSet1CodesAndTheHostKeysDoNot) {
     EXPECT_EQ(port_after_refresh(), 0x1C);
 }
 
-TEST_F(WindowBackend, F12SavesTheNativeFrameAndNeverOverwrites) {
+// F12 shots are 4:3 at the whole scale of the picture in the window, in the current folder, each
+// named on stderr.
+TEST_F(WindowBackend, F12SavesTheShownFrameAt4To3AndNeverOverwrites) {
     start(2);
     { std::ofstream("shot-0001.png") << "earlier"; }
     pc::graphics_memory()[0] = 15;
     pc::idle();
+    testing::internal::CaptureStderr();
     push_key(SDL_KEYDOWN, SDL_SCANCODE_F12);
     push_key(SDL_KEYUP, SDL_SCANCODE_F12);
     EXPECT_EQ(port_after_refresh(), 0);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told, "screenshot written to " + (folder_ / "shot-0002.png").string() + "\n");
+    SDL_SetWindowSize(window(), 1300, 980);  // the picture: 1300 x 975, four times 320 x 240
+    pc::idle();
     push_key(SDL_KEYDOWN, SDL_SCANCODE_F12);
     push_key(SDL_KEYDOWN, SDL_SCANCODE_F12, KMOD_NONE, true);  // held: still one shot
     pc::idle();
@@ -152,8 +159,8 @@ TEST_F(WindowBackend, F12SavesTheNativeFrameAndNeverOverwrites) {
     std::string text;
     earlier >> text;
     EXPECT_EQ(text, "earlier");
-    for (const char* name : {"shot-0002.png", "shot-0003.png"})
-        EXPECT_EQ(png_size(name), std::make_pair(320, 200)) << name;
+    EXPECT_EQ(png_size("shot-0002.png"), std::make_pair(640, 480));
+    EXPECT_EQ(png_size("shot-0003.png"), std::make_pair(1280, 960));
 }
 
 TEST_F(WindowBackend, ScheduledShotsAreWrittenAsHeadlessWritesThem) {
@@ -168,6 +175,59 @@ TEST_F(WindowBackend, ScheduledShotsAreWrittenAsHeadlessWritesThem) {
     while (pc::frame_number() < 6) pc::idle();
     EXPECT_EQ(png_size("frame-1.png"), std::make_pair(640, 480));
     EXPECT_EQ(png_size("wide.png"), std::make_pair(640, 480));
+}
+
+// Paused, the program stands still inside its refresh and the sound source is not called. Keys
+// other than the host's are dropped (their releases still reach the port); Escape resumes and
+// reaches the program.
+TEST_F(WindowBackend, PauseHoldsTheProgramAndTheSoundUntilResumed) {
+    start(1);
+    std::atomic<std::uint64_t> fed{0};
+    ASSERT_TRUE(pc::open_audio({22050, 1, 8}, [&](std::uint8_t* out, std::size_t frames) {
+        std::fill(out, out + frames, 0x80);
+        fed += frames;
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_P, KMOD_LCTRL);
+    push_key(SDL_KEYUP, SDL_SCANCODE_P);  // Ctrl let go first: the release is still the host's
+    const std::uint32_t frame = pc::frame_number();
+    std::uint64_t fed_early = 0, fed_late = 0, heard_early = 0, heard_late = 0;
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        fed_early = fed;
+        heard_early = pc::audio_frames_heard();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        fed_late = fed;
+        heard_late = pc::audio_frames_heard();
+        push_key(SDL_KEYDOWN, SDL_SCANCODE_A);
+        push_key(SDL_KEYUP, SDL_SCANCODE_A);
+        push_key(SDL_KEYDOWN, SDL_SCANCODE_PAUSE);
+        push_key(SDL_KEYUP, SDL_SCANCODE_PAUSE);
+    });
+    const Clock::time_point begin = Clock::now();
+    pc::idle();
+    const double held = std::chrono::duration<double>(Clock::now() - begin).count();
+    other.join();
+    EXPECT_GT(held, 0.3);
+    EXPECT_EQ(pc::frame_number(), frame + 1);
+    EXPECT_EQ(fed_late, fed_early);
+    EXPECT_EQ(heard_late, heard_early);
+    EXPECT_GT(heard_early, 0u);
+    EXPECT_FALSE(pc::key_waiting());
+    EXPECT_EQ(pc::in_port(pc::KEYBOARD_DATA_PORT), 0x9E);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_GT(fed.load(), fed_late);
+    EXPECT_GE(pc::audio_frames_heard(), heard_late);
+
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_PAUSE);
+    std::thread escape([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        push_key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    });
+    pc::idle();
+    escape.join();
+    EXPECT_EQ(pc::in_port(pc::KEYBOARD_DATA_PORT), pc::SCAN_ESCAPE);
+    EXPECT_TRUE(pc::key_waiting());
 }
 
 TEST_F(WindowBackend, TheCloseButtonHoldsEscapeDownForGood) {

@@ -58,4 +58,39 @@ TEST(WindowKeys, EveryTypingKeyOfTheMainBlockHasItsOwnCode) {
     }
 }
 
+// The window keeps these for itself; their look-alikes are the program's.
+TEST(WindowKeys, HostKeysAreAltEnterF12PauseAndControlM) {
+    struct HostCase {
+        SDL_Scancode key;
+        Uint16 modifiers;
+        pc::HostKey host;
+    };
+    const HostCase cases[] = {
+        {SDL_SCANCODE_RETURN, KMOD_LALT, pc::HostKey::fullscreen},
+        {SDL_SCANCODE_KP_ENTER, KMOD_RALT, pc::HostKey::fullscreen},
+        {SDL_SCANCODE_RETURN, KMOD_NONE, pc::HostKey::none},
+        {SDL_SCANCODE_F12, KMOD_NONE, pc::HostKey::screenshot},
+        {SDL_SCANCODE_F12, KMOD_LSHIFT, pc::HostKey::screenshot},
+        {SDL_SCANCODE_PAUSE, KMOD_NONE, pc::HostKey::pause},
+        {SDL_SCANCODE_PAUSE, KMOD_LCTRL, pc::HostKey::pause},
+        {SDL_SCANCODE_P, KMOD_LCTRL, pc::HostKey::pause},
+        {SDL_SCANCODE_P, KMOD_RCTRL, pc::HostKey::pause},
+        {SDL_SCANCODE_P, KMOD_NONE, pc::HostKey::none},
+        {SDL_SCANCODE_P, KMOD_LALT, pc::HostKey::none},
+        {SDL_SCANCODE_M, KMOD_LCTRL, pc::HostKey::mute},
+        {SDL_SCANCODE_M, KMOD_LSHIFT, pc::HostKey::none},
+        {SDL_SCANCODE_LCTRL, KMOD_LCTRL, pc::HostKey::none},  // Ctrl itself is the program's
+    };
+    for (const HostCase& c : cases)
+        EXPECT_EQ(pc::host_key(c.key, c.modifiers), c.host)
+            << SDL_GetScancodeName(c.key) << " modifiers " << c.modifiers;
+}
+
+TEST(WindowKeys, TheTitleSaysWhatIsSwitchedOnAndHowToSwitchItOff) {
+    EXPECT_EQ(pc::window_title("Show", false, false), "Show");
+    EXPECT_EQ(pc::window_title("Show", true, false), "Show (paused: Pause resumes)");
+    EXPECT_EQ(pc::window_title("Show", false, true), "Show (muted: Ctrl+M)");
+    EXPECT_EQ(pc::window_title("Show", true, true), "Show (paused: Pause resumes; muted: Ctrl+M)");
+}
+
 }  // namespace

@@ -38,6 +38,14 @@ TEST(WindowGeometry, WindowScaleFitsTheDesktopUpTo1280By960) {
     EXPECT_EQ(pc::automatic_window_scale(320, 200), 1);
 }
 
+// Screenshots take the whole scale of the picture in the window, never below 1.
+TEST(WindowGeometry, WholePictureScaleIsWhatThePictureHolds) {
+    const int cases[][3] = {{640, 480, 2}, {1300, 980, 4}, {1000, 480, 2},
+                            {639, 480, 1}, {200, 100, 1},  {1920, 1080, 4}};
+    for (const auto& [width, height, scale] : cases)
+        EXPECT_EQ(pc::whole_picture_scale(width, height), scale) << width << " x " << height;
+}
+
 TEST(WindowGeometry, PrescaleIsTheNearestWholeFactor) {
     EXPECT_EQ(pc::nearest_prescale(320, 200, 1280, 960), 4);
     EXPECT_EQ(pc::nearest_prescale(320, 200, 1440, 1080), 5);  // 4.5 rounds up

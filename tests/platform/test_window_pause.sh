@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The host's Pause and mute keys on the demo in a window (run it through with_xvfb.sh). The sound
+# goes to a file through SDL's disk driver, paced as a device would be, so what is heard can be
+# read. Pause stops the frames and the sound, the title says so, and Ctrl+P resumes from the
+# same order and row; Ctrl+M silences the sound while the show goes on, and again brings it back.
+# Usage: test_window_pause.sh PATH/TO/demo
+set -u
+demo=$1
+command -v xdotool >/dev/null || { echo "xdotool is not installed: skipped"; exit 77; }
+[ -n "${DISPLAY:-}" ] || { echo "no X display: skipped"; exit 77; }
+fail() { echo "FAIL: $*"; exit 1; }
+
+work=$(mktemp -d)
+trap 'kill "$program" 2>/dev/null; rm -rf "$work"' EXIT
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw"
+cd "$(dirname "$demo")" || exit 1
+"$demo" --card gus --trace "$work/trace.txt" </dev/null >"$work/out.txt" 2>"$work/err.txt" &
+program=$!
+
+window=$(timeout 20 xdotool search --sync --name '^Glasswander$' | head -n1)
+[ -n "$window" ] || fail "no window appeared"
+sleep 2
+
+frames() { wc -l <"$work/trace.txt"; }
+sound_bytes() { stat -c %s "$work/sound.raw"; }
+# silent FROM TO: the sound written between these byte counts is all zero (16-bit silence).
+silent() { cmp -s -n $(($2 - $1)) <(tail -c +$(($1 + 1)) "$work/sound.raw") /dev/zero; }
+# position LINE: order and row of that trace line.
+position() { sed -n "${1}p" "$work/trace.txt" | awk '{ print $2 * 1000 + $3 }'; }
+titled() { xdotool search --name "$1" >/dev/null; }
+# hold SECONDS: frames and sound bytes written over that time, as "FRAMES BYTES".
+measure() {
+    local frames0 bytes0
+    frames0=$(frames) bytes0=$(sound_bytes)
+    sleep "$1"
+    echo "$frames0 $(frames) $bytes0 $(sound_bytes)"
+}
+
+read -r f0 f1 b0 b1 <<<"$(measure 0.5)"
+[ $((f1 - f0)) -gt 25 ] || fail "the show is not running"
+silent "$b0" "$b1" && fail "no sound before the pause"
+
+xdotool key --window "$window" Pause
+sleep 0.3
+titled 'Glasswander [(]paused' || fail "the title does not say paused"
+read -r f0 f1 b0 b1 <<<"$(measure 1)"
+[ "$f1" -eq "$f0" ] || fail "$((f1 - f0)) frames shown while paused"
+[ "$b1" -gt "$b0" ] || fail "the sound device stopped instead of playing silence"
+silent "$b0" "$b1" || fail "sound heard while paused"
+paused_at=$f1
+
+xdotool key --window "$window" ctrl+p
+sleep 0.5
+titled '^Glasswander$' || fail "the title still says paused"
+[ "$(frames)" -gt $((paused_at + 20)) ] || fail "ctrl+p did not resume"
+before=$(position "$paused_at")
+after=$(position $((paused_at + 1)))
+[ $((after - before)) -ge 0 ] && [ $((after - before)) -le 1 ] ||
+    fail "the position went from $before to $after across the pause"
+
+xdotool key --window "$window" ctrl+m
+sleep 0.3
+titled 'Glasswander [(]muted' || fail "the title does not say muted"
+read -r f0 f1 b0 b1 <<<"$(measure 1)"
+[ $((f1 - f0)) -gt 50 ] || fail "the show stopped while muted"
+silent "$b0" "$b1" || fail "sound heard while muted"
+xdotool key --window "$window" ctrl+m
+sleep 0.2
+read -r f0 f1 b0 b1 <<<"$(measure 0.5)"
+silent "$b0" "$b1" && fail "no sound after unmuting"
+
+xdotool keydown --window "$window" Escape
+for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$program" 2>/dev/null && fail "Escape did not end the demo"
+wait "$program"
+status=$?
+[ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/err.txt")"
+echo "ok"
