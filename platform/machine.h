@@ -29,6 +29,7 @@ struct MachineOptions {
     std::string title = "Glasswander";  // of the window
     int scale = 0;                      // window prescale; 0 picks one that fits the desktop
     bool fullscreen = false;
+    bool sound = true;  // false: no sound device in the window; the music keeps its pace unheard
     std::vector<ScheduledShot> shots;
     int shot_scale = 1;      // shots 1: native size; more: 4:3 at that many times 320 x 240
     std::string trace_file;  // empty: no trace

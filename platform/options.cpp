@@ -133,6 +133,11 @@ const OptionSpec OPTIONS[] = {
          line.machine.audio_delay_ms = delay;
          return std::string();
      }},
+    {"nosound", 0, nullptr, FOR_DEMO, "no sound device: the music keeps its pace unheard, the show runs as with sound",
+     [](CommandLine& line, std::string_view) {
+         line.machine.sound = false;
+         return std::string();
+     }},
     {"escape-at", 0, "FRAME", FOR_DEMO, "hold Escape down from that frame on",
      [](CommandLine& line, std::string_view value) {
          std::uint32_t frame = 0;

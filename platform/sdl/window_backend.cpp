@@ -2,7 +2,7 @@
 // a 70 Hz wall-clock grid, or with vsync on the display's own refreshes where it reports a rate;
 // window keys as set-1 scan codes, the host's keys (Alt+Enter full screen, F12 screenshots, Pause,
 // mute), the close button as Escape held, and the sound, its position told for the moment a frame
-// shows.
+// shows: the SDL device, or the silent clock of --nosound.
 #include "platform/sdl/window_backend.h"
 
 #include "platform/display.h"
@@ -16,6 +16,7 @@
 #include "platform/sdl/renderer_probe.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_subsystem.h"
+#include "platform/sdl/silent_audio.h"
 #include "platform/sdl/window_geometry.h"
 #include "platform/sdl/window_keys.h"
 #include "platform/sdl/window_presenter.h"
@@ -63,6 +64,11 @@ std::string next_screenshot_name() {
     }
 }
 
+std::unique_ptr<SoundDevice> make_sound_device(bool sound) {
+    if (sound) return std::make_unique<SdlAudio>();
+    return std::make_unique<SilentAudio>();
+}
+
 using Clock = RefreshGrid::Clock;
 
 constexpr auto FRAME_TIME = std::chrono::nanoseconds(1'000'000'000 / RefreshGrid::REFRESHES_PER_SECOND);
@@ -91,7 +97,7 @@ public:
     explicit WindowBackend(const MachineOptions& options)
         : options_(options),
           audio_delay_(std::chrono::milliseconds(options.audio_delay_ms)),
-          sound_(std::make_unique<SdlAudio>()) {
+          sound_(make_sound_device(options.sound)) {
         if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && !SDL_WasInit(SDL_INIT_VIDEO)) probe_.start();
     }
 
@@ -152,7 +158,10 @@ public:
 
     bool open_audio(const AudioFormat& format, AudioSource source) override {
         sound_open_ = sound_->open(format, std::move(source));
-        return sound_open_;
+        if (sound_open_) return true;
+        std::fprintf(stderr, "no sound device (%s): --nosound plays the show without sound\n",
+                     sound_->failure().c_str());
+        return false;
     }
     void close_audio() override {
         sound_->close();

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The demo in a window on an X display (run it through with_xvfb.sh): the prompts answered from a
 # pipe, a 4:3 window, frames at 70 per second, and Escape held in the window ending the demo with
-# the end message in the terminal. Usage: test_window_demo.sh PATH/TO/demo [--any-rate]
+# the end message in the terminal; the music position at each frame is the one the headless run
+# has there, as the music keeps real time. Usage:
+#   test_window_demo.sh PATH/TO/demo [--any-rate] [DEMO OPTIONS...]
 # (--any-rate: a sanitised build is too slow to hold 70 frames a second; the rate is only shown)
 set -u
 demo=$1
-any_rate=${2:-}
+shift
+any_rate=
+[ "${1:-}" = --any-rate ] && { any_rate=--any-rate; shift; }
 command -v xdotool >/dev/null || { echo "xdotool is not installed: skipped"; exit 77; }
 [ -n "${DISPLAY:-}" ] || { echo "no X display: skipped"; exit 77; }
 fail() { echo "FAIL: $*"; [ -f "$work/out.txt" ] && cat -A "$work/out.txt" | tail -3; exit 1; }
@@ -14,7 +18,7 @@ work=$(mktemp -d)
 trap 'exec 4>&- 2>/dev/null; kill "$program" 2>/dev/null; rm -rf "$work"' EXIT
 mkfifo "$work/keys"
 cd "$(dirname "$demo")" || exit 1
-"$demo" --trace "$work/trace.txt" <"$work/keys" >"$work/out.txt" 2>"$work/err.txt" &
+"$demo" --trace "$work/trace.txt" "$@" <"$work/keys" >"$work/out.txt" 2>"$work/err.txt" &
 program=$!
 exec 4>"$work/keys"
 printf '225' >&4   # Gravis UltraSound, port 220h, IRQ 11
@@ -43,6 +47,15 @@ end_message=$'Glasswander / Veltrix           (final version)               Made
 [ "$(tail -n1 "$work/out.txt")" = "$end_message" ] || fail "the end message is not the last line"
 fps=$(echo "$frames / $seconds" | bc -l)
 printf 'window %sx%s, %s frames in %.2f s: %.2f per second\n' "$width" "$height" "$frames" "$seconds" "$fps"
-[ "$any_rate" = --any-rate ] || echo "$fps" | awk '{ exit !($1 > 66 && $1 < 72) }' ||
-    fail "frames at $fps per second, not 70"
+[ "$any_rate" = --any-rate ] && { echo "ok"; exit 0; }
+echo "$fps" | awk '{ exit !($1 > 66 && $1 < 72) }' || fail "frames at $fps per second, not 70"
+
+# Rows apart (patterns of 64 rows) between the window's position and the headless run's at the
+# last frame measured.
+last=$((first + frames))
+printf '225' | "$demo" --headless --escape-at $((last + 1)) --trace "$work/headless.txt" >/dev/null "$@"
+apart=$(paste -d' ' <(sed -n "${last}p" "$work/trace.txt") <(sed -n "${last}p" "$work/headless.txt") |
+    awk '{ d = ($2 * 64 + $3) - ($8 * 64 + $9); print d < 0 ? -d : d }')
+echo "at frame $last the music is $apart rows from where the headless run has it"
+[ "$apart" -le 4 ] || fail "the music position does not keep real time"
 echo "ok"
