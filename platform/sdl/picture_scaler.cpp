@@ -1,4 +1,5 @@
-// Prescale-and-filter tables and the two passes (columns per native row, then rows).
+// Prescale-and-filter tables and the two passes (columns per native row, then rows), each
+// skipping the rows that the last frame left as they must be.
 #include "platform/sdl/picture_scaler.h"
 
 #include <algorithm>
@@ -18,10 +19,23 @@ inline std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t weigh
     return (red_blue & 0xFF00FF) | (green & 0x00FF00);
 }
 
-// One output row between two wide rows; a plain loop over distinct arrays, so it vectorises.
-void blend_rows(const std::uint32_t* __restrict first, const std::uint32_t* __restrict second,
-                std::uint32_t* __restrict target, std::size_t width, std::uint32_t weight) {
-    for (std::size_t x = 0; x < width; ++x) target[x] = blend(first[x], second[x], weight);
+// One output row between two wide rows, channel by channel as blend() does it: a plain loop over
+// the bytes of distinct arrays, which vectorises in 16-bit lanes.
+void blend_rows(const std::uint32_t* first, const std::uint32_t* second, std::uint32_t* target, std::size_t width,
+                std::uint32_t weight) {
+    const auto* __restrict a = reinterpret_cast<const std::uint8_t*>(first);
+    const auto* __restrict b = reinterpret_cast<const std::uint8_t*>(second);
+    auto* __restrict out = reinterpret_cast<std::uint8_t*>(target);
+    const auto keep = static_cast<std::uint16_t>(FULL_WEIGHT - weight);
+    const auto take = static_cast<std::uint16_t>(weight);
+    for (std::size_t i = 0; i < width * 4; ++i) out[i] = static_cast<std::uint8_t>((a[i] * keep + b[i] * take) >> 8);
+}
+
+// Each of `width` source pixels `Repeat` times over; a fixed count, so the copies vectorise.
+template <int Repeat>
+void repeat_pixels(const std::uint32_t* __restrict source, std::uint32_t* __restrict wide, int width) {
+    for (int x = 0; x < width; ++x)
+        for (int copy = 0; copy < Repeat; ++copy) wide[x * Repeat + copy] = source[x];
 }
 
 }  // namespace
@@ -62,22 +76,55 @@ void PictureScaler::configure(int native_width, int native_height, int factor, i
     blended_columns_.clear();
     for (std::size_t x = 0; x < columns_.size(); ++x)
         if (columns_[x].weight != 0) blended_columns_.push_back(static_cast<int>(x));
+    // Where the output is exactly `factor` times as wide, every column is a plain copy.
+    constexpr int LARGEST_REPEAT = 8;
+    repeat_ = out_width == native_width * factor && factor <= LARGEST_REPEAT ? factor : 0;
     wide_rows_.assign(static_cast<std::size_t>(native_height) * static_cast<std::size_t>(out_width), 0);
+    last_.assign(static_cast<std::size_t>(native_width) * static_cast<std::size_t>(native_height), 0);
+    changed_rows_.assign(static_cast<std::size_t>(native_height), true);
+    configured_anew_ = true;
 }
 
-void PictureScaler::scale(std::span<const std::uint32_t> native, std::uint32_t* out, int out_pitch) {
-    const std::size_t width = static_cast<std::size_t>(out_width_);
-    for (int y = 0; y < native_height_; ++y) {
-        const std::uint32_t* source = native.data() + static_cast<std::size_t>(y) * native_width_;
-        std::uint32_t* wide = wide_rows_.data() + static_cast<std::size_t>(y) * width;
-        for (std::size_t x = 0; x < width; ++x) wide[x] = source[columns_[x].first];
-        for (const int x : blended_columns_) {
-            const Tap& tap = columns_[static_cast<std::size_t>(x)];
-            wide[x] = blend(source[tap.first], source[tap.second], tap.weight);
-        }
+void PictureScaler::widen_row(const std::uint32_t* source, std::uint32_t* wide) const {
+    switch (repeat_) {
+    case 1: repeat_pixels<1>(source, wide, native_width_); return;
+    case 2: repeat_pixels<2>(source, wide, native_width_); return;
+    case 3: repeat_pixels<3>(source, wide, native_width_); return;
+    case 4: repeat_pixels<4>(source, wide, native_width_); return;
+    case 5: repeat_pixels<5>(source, wide, native_width_); return;
+    case 6: repeat_pixels<6>(source, wide, native_width_); return;
+    case 7: repeat_pixels<7>(source, wide, native_width_); return;
+    case 8: repeat_pixels<8>(source, wide, native_width_); return;
+    default: break;
     }
+    const std::size_t width = static_cast<std::size_t>(out_width_);
+    for (std::size_t x = 0; x < width; ++x) wide[x] = source[columns_[x].first];
+    for (const int x : blended_columns_) {
+        const Tap& tap = columns_[static_cast<std::size_t>(x)];
+        wide[x] = blend(source[tap.first], source[tap.second], tap.weight);
+    }
+}
+
+void PictureScaler::scale(std::span<const std::uint32_t> native, std::uint32_t* out, int out_pitch,
+                          bool out_holds_last) {
+    const std::size_t width = static_cast<std::size_t>(out_width_);
+    const std::size_t native_width = static_cast<std::size_t>(native_width_);
+    // The wide rows of the last call stay right for native rows that have not changed.
+    for (std::size_t y = 0; y < static_cast<std::size_t>(native_height_); ++y) {
+        const std::uint32_t* source = native.data() + y * native_width;
+        std::uint32_t* last = last_.data() + y * native_width;
+        const bool changed = configured_anew_ || std::memcmp(source, last, native_width * sizeof(std::uint32_t)) != 0;
+        changed_rows_[y] = changed;
+        if (!changed) continue;
+        std::memcpy(last, source, native_width * sizeof(std::uint32_t));
+        widen_row(source, wide_rows_.data() + y * width);
+    }
+    const bool all_rows = configured_anew_ || !out_holds_last;
+    configured_anew_ = false;
     for (std::size_t y = 0; y < rows_.size(); ++y) {
         const Tap& tap = rows_[y];
+        const auto first_row = static_cast<std::size_t>(tap.first), second_row = static_cast<std::size_t>(tap.second);
+        if (!all_rows && !changed_rows_[first_row] && (tap.weight == 0 || !changed_rows_[second_row])) continue;
         const std::uint32_t* first = wide_rows_.data() + static_cast<std::size_t>(tap.first) * width;
         std::uint32_t* target = out + y * static_cast<std::size_t>(out_pitch);
         if (tap.weight == 0)

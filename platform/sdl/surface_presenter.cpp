@@ -1,6 +1,7 @@
 // The window surface as the picture's only buffer: the scaler writes the 4:3 rectangle into it
-// in place (converting only where the surface is not 0x00RRGGBB), the bars are filled black, and
-// the window system gets the surface as it is.
+// in place (converting only where the surface is not 0x00RRGGBB), rewriting only the rows that
+// changed while the surface stays the same, the bars are filled black, and the window system gets
+// the surface as it is.
 #include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/window_geometry.h"
 #include "platform/sdl/window_presenter.h"
@@ -12,7 +13,12 @@ namespace {
 
 class SurfacePresenter final : public WindowPresenter {
 public:
-    explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
+    explicit SurfacePresenter(SDL_Window* window) : window_(window), window_id_(SDL_GetWindowID(window)) {
+        SDL_AddEventWatch(&SurfacePresenter::watch, this);
+    }
+    SurfacePresenter(const SurfacePresenter&) = delete;
+    SurfacePresenter& operator=(const SurfacePresenter&) = delete;
+    ~SurfacePresenter() override { SDL_DelEventWatch(&SurfacePresenter::watch, this); }
 
     void draw(std::span<const std::uint32_t> native, int width, int height) override {
         // Asked anew each frame: a resized window has a new surface.
@@ -28,13 +34,22 @@ public:
             native_height_ = height;
         }
         rect_ = rect;
+        // The same surface still holds the last picture; a new one (a resize, full screen) is
+        // written whole.
+        const bool holds_last = surface == last_surface_ && surface->pixels == last_pixels_ &&
+                                surface->w == last_width_ && surface->h == last_height_ && !size_changed_;
+        size_changed_ = false;
+        last_surface_ = surface;
+        last_pixels_ = surface->pixels;
+        last_width_ = surface->w;
+        last_height_ = surface->h;
         fill_bars(surface);
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
         auto* corner = static_cast<std::uint8_t*>(surface->pixels) +
                        static_cast<std::ptrdiff_t>(rect.y) * surface->pitch +
                        static_cast<std::ptrdiff_t>(rect.x) * surface->format->BytesPerPixel;
         if (surface->format->format == SDL_PIXELFORMAT_XRGB8888) {
-            scaler_.scale(native, reinterpret_cast<std::uint32_t*>(corner), surface->pitch / 4);
+            scaler_.scale(native, reinterpret_cast<std::uint32_t*>(corner), surface->pitch / 4, holds_last);
         } else {
             converted_.resize(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height));
             scaler_.scale(native, converted_.data(), rect.width);
@@ -47,6 +62,15 @@ public:
     void show() override { SDL_UpdateWindowSurface(window_); }
 
 private:
+    // Any change of the window's size may bring a new surface, even one at the old address.
+    static int watch(void* self, SDL_Event* event) {
+        auto& presenter = *static_cast<SurfacePresenter*>(self);
+        if (event->type == SDL_WINDOWEVENT && event->window.windowID == presenter.window_id_ &&
+            event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            presenter.size_changed_ = true;
+        return 1;
+    }
+
     // Black where the picture does not reach: left and right, or above and below.
     void fill_bars(SDL_Surface* surface) const {
         const SDL_Rect bars[4] = {
@@ -61,7 +85,13 @@ private:
     }
 
     SDL_Window* window_;
+    Uint32 window_id_;
     PictureScaler scaler_;
+    const SDL_Surface* last_surface_ = nullptr;
+    const void* last_pixels_ = nullptr;
+    int last_width_ = 0;
+    int last_height_ = 0;
+    bool size_changed_ = false;
     int native_width_ = 0;
     int native_height_ = 0;
     PictureRect rect_{0, 0, 0, 0};

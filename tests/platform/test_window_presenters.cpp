@@ -119,6 +119,18 @@ TEST_F(Presenter, SoftwarePathWritesTheScaledPictureIntoTheWindowSurface) {
         for (std::uint32_t& pixel : shown) pixel &= 0xFFFFFF;
         EXPECT_EQ(largest_difference(shown, expected_output(size)), 0);
     }
+    // A few rows change and the window goes back to its first size, on a new surface: the rows
+    // left alone and the rows drawn again both show what the display does.
+    SDL_SetWindowSize(window(), WINDOW_SIZES[0].width, WINDOW_SIZES[0].height);
+    for (const int row : {0, 99, 199}) pc::graphics_memory()[static_cast<std::size_t>(320 * row + 5)] = 1;
+    pc::idle();
+    pc::idle();
+    SDL_Surface* surface = SDL_GetWindowSurface(window());
+    std::vector<std::uint32_t> shown(static_cast<std::size_t>(surface->w * surface->h));
+    SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                      SDL_PIXELFORMAT_XRGB8888, shown.data(), surface->w * 4);
+    for (std::uint32_t& pixel : shown) pixel &= 0xFFFFFF;
+    EXPECT_EQ(largest_difference(shown, expected_output(WINDOW_SIZES[0])), 0);
     EXPECT_EQ(loaded_gl(), "") << "the software path loaded a GL driver";
 }
 

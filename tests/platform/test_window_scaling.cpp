@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -98,6 +99,53 @@ TEST(PictureScaler, TheStretchTo4To3BlendsOnlyAtPixelEdges) {
     EXPECT_LT(blended_rows, 960 / 3);  // most rows are plain copies: sharp, and cheap
     EXPECT_EQ(out[0], native[0]);
     EXPECT_EQ(out[static_cast<std::size_t>(959 * pitch + 1279)], native[199 * 320 + 319]);
+}
+
+// Into an output that still holds the last picture only the rows that change are written, and
+// the result is the whole picture scaled afresh, blended edges of the changed rows included.
+TEST(PictureScaler, OnlyTheRowsThatChangedAreWrittenAgain) {
+    struct Case {
+        int width, height;  // output: whole factor 4; 3, filtered down across columns; 4.8 rows
+        std::vector<int> changed_rows;
+    };
+    const Case cases[] = {
+        {1280, 960, {0, 77, 199}},
+        {933, 700, {100, 101}},
+        {1280, 960, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        std::vector<std::uint32_t> native = test_picture(320, 200);
+        pc::PictureScaler scaler;
+        scaler.configure(320, 200, pc::nearest_prescale(320, 200, c.width, c.height), c.width, c.height);
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(c.width * c.height));
+        scaler.scale(native, out.data(), c.width, true);  // the first call writes everything
+        for (const int y : c.changed_rows)
+            for (int x = 0; x < 320; ++x) native[static_cast<std::size_t>(y * 320 + x)] ^= 0x808080;
+        // Output rows far from every changed row are marked: a call that rewrites them shows.
+        const auto far_from_changes = [&](int out_y) {
+            const int native_y = out_y * 200 / c.height;
+            for (const int y : c.changed_rows)
+                if (std::abs(native_y - y) <= 2) return false;
+            return true;
+        };
+        for (int y = 0; y < c.height; ++y)
+            if (far_from_changes(y)) out[static_cast<std::size_t>(y * c.width)] = 0xDEADBEEF;
+        scaler.scale(native, out.data(), c.width, true);
+
+        pc::PictureScaler fresh;
+        fresh.configure(320, 200, pc::nearest_prescale(320, 200, c.width, c.height), c.width, c.height);
+        std::vector<std::uint32_t> expected(out.size());
+        fresh.scale(native, expected.data(), c.width);
+        for (int y = 0; y < c.height; ++y) {
+            const std::size_t row = static_cast<std::size_t>(y * c.width);
+            if (far_from_changes(y)) {
+                ASSERT_EQ(out[row], 0xDEADBEEFu) << "row " << y << " written again";
+                out[row] = expected[row];
+            }
+        }
+        EXPECT_EQ(out, expected);
+    }
 }
 
 TEST(PictureScaler, AUniformPictureStaysUniformAtAnySize) {
