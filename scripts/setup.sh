@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     libsdl2-dev libx11-dev libxmp-dev libfreetype-dev libpng-dev zlib1g-dev libimagequant-dev
-    fonts-freefont-ttf fonts-urw-base35 fonts-dejavu-core console-setup-linux
+    fonts-freefont-ttf fonts-urw-base35 fonts-dejavu-core fonts-dejavu-extra console-setup-linux
     ffmpeg
 )
 test_packages=(

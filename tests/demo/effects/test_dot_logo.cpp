@@ -70,6 +70,16 @@ TEST(LogoPoints, FlatNameWithinItsBoxWrittenInSmallSteps) {
     EXPECT_GT(LOGO_POINTS.back().x, 60);
 }
 
+// Face-on the whole logo glows white where its strokes meet (sums above 63 show white in the
+// plain palette) and nowhere wraps past 255 into the dark again.
+TEST(LogoPoints, CompleteLogoSaturatesToWhiteFaceOn) {
+    const FrameStorage frame = unrotated_frame(LOGO_POINTS.size());
+    const int peak = *std::max_element(frame.begin(), frame.end());
+    EXPECT_GE(peak, 64);
+    // Never more than a few blobs' worth: no sum comes near wrapping around.
+    EXPECT_LT(peak, 128);
+}
+
 TEST(GlowBlob, AddsWrapsAndCuts) {
     struct Case {
         const char* what;
