@@ -2,6 +2,7 @@
 // text modes through the text display.
 #include "platform/display.h"
 
+#include "platform/dac_colour.h"
 #include "platform/pc.h"
 #include "platform/text_display.h"
 
@@ -10,20 +11,15 @@
 namespace pc {
 namespace {
 
-std::uint32_t widen(const std::uint8_t* rgb) {
-    auto eight_bits = [](std::uint8_t c) { return static_cast<std::uint32_t>(((c & 0x3F) << 2) | ((c & 0x3F) >> 4)); };
-    return eight_bits(rgb[0]) << 16 | eight_bits(rgb[1]) << 8 | eight_bits(rgb[2]);
-}
-
 // Each pixel row is two scan lines; a row takes the colours in force at its first line.
 void render_graphics(const VgaState& state, std::span<std::uint32_t> pixels) {
     std::uint32_t colours[256];
-    for (int entry = 0; entry < 256; ++entry) colours[entry] = widen(&state.dac_at_frame_start[3 * entry]);
+    for (int entry = 0; entry < 256; ++entry) colours[entry] = widen_dac_colour(&state.dac_at_frame_start[3 * entry]);
     std::size_t next_change = 0;
     for (int y = 0; y < 200; ++y) {
         while (next_change < state.dac_changes.size() && state.dac_changes[next_change].line <= 2 * y) {
             const DacChange& change = state.dac_changes[next_change++];
-            colours[change.entry] = widen(change.rgb);
+            colours[change.entry] = widen_dac_colour(change.rgb);
         }
         const std::uint8_t* row = state.graphics_memory.data() + 320 * y;
         std::uint32_t* out = pixels.data() + 320 * y;

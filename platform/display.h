@@ -16,8 +16,8 @@ struct DisplaySize {
 
 DisplaySize display_size(const VgaState& state);
 
-// Fills `pixels` (display_size width * height, 0x00RRGGBB) with the frame just scanned. Each
-// 6-bit component c is widened to 8 bits as (c << 2) | (c >> 4).
+// Fills `pixels` (display_size width * height, 0x00RRGGBB) with the frame just scanned, each
+// colour widened to 8 bits a component (platform/dac_colour.h).
 void render_display(const VgaState& state, std::span<std::uint32_t> pixels);
 
 // CRC-32 (zlib's) of what the frame shows in memory: the 64000 bytes of mode 0x13, or the visible

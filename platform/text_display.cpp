@@ -4,6 +4,7 @@
 #include "platform/text_display.h"
 
 #include "platform/bios_text.h"
+#include "platform/dac_colour.h"
 #include "platform/pc.h"
 
 #include <algorithm>
@@ -25,11 +26,6 @@ constexpr std::uint8_t CURSOR_OFF = 0x20;
 // The cursor shows for 8 refreshes and hides for 8; blinking characters go by 16 and 16.
 constexpr std::uint32_t CURSOR_BLINK_FRAMES = 8;
 constexpr std::uint32_t CHARACTER_BLINK_FRAMES = 16;
-
-std::uint32_t widen(const std::uint8_t* rgb) {
-    auto eight_bits = [](std::uint8_t c) { return static_cast<std::uint32_t>(((c & 0x3F) << 2) | ((c & 0x3F) >> 4)); };
-    return eight_bits(rgb[0]) << 16 | eight_bits(rgb[1]) << 8 | eight_bits(rgb[2]);
-}
 
 // The line-graphics codes carry their 8th column into the 9th so that boxes join up.
 bool repeats_eighth_column(std::uint8_t character) { return character >= 0xC0 && character <= 0xDF; }
@@ -54,7 +50,7 @@ void render_text_display(const VgaState& state, std::span<std::uint32_t> pixels)
     std::array<std::uint32_t, 16> colours{};
     auto update_colours = [&] {  // the 16 text colours through the attribute palette to the DAC
         for (std::size_t c = 0; c < colours.size(); ++c)
-            colours[c] = widen(&dac[3u * (state.attribute_palette[c] & 0x3F)]);
+            colours[c] = widen_dac_colour(&dac[3u * (state.attribute_palette[c] & 0x3F)]);
     };
     update_colours();
 

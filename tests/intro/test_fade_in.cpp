@@ -4,6 +4,7 @@
 
 #include "intro/advert.h"
 #include "platform/bios_text.h"
+#include "platform/dac_colour.h"
 #include "platform/display.h"
 #include "platform/pc.h"
 #include "platform/text_display.h"
@@ -46,8 +47,9 @@ TEST(FadeBands, TellingTriplesAfterEightySteps) {
 }
 
 std::uint32_t widened(int r, int g, int b) {
-    auto eight = [](int c) { return static_cast<std::uint32_t>((c << 2) | (c >> 4)); };
-    return eight(r) << 16 | eight(g) << 8 | eight(b);
+    const std::uint8_t rgb[] = {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                                static_cast<std::uint8_t>(b)};
+    return pc::widen_dac_colour(rgb);
 }
 
 TEST(FadeInAdvert, EachTextRowShowsItsOwnBandOnItsScanLines) {

@@ -3,6 +3,7 @@
 #include "platform/text_display.h"
 
 #include "platform/bios_text.h"
+#include "platform/dac_colour.h"
 #include "platform/pc.h"
 
 #include <gtest/gtest.h>
@@ -38,9 +39,7 @@ std::vector<std::uint32_t> render(const pc::VgaState& state) {
 }
 
 std::uint32_t dac_colour(const pc::VgaState& state, int entry) {
-    auto eight = [](std::uint8_t c) { return static_cast<std::uint32_t>((c << 2) | (c >> 4)); };
-    const std::uint8_t* rgb = &state.dac_at_frame_start[3u * static_cast<std::size_t>(entry)];
-    return eight(rgb[0]) << 16 | eight(rgb[1]) << 8 | eight(rgb[2]);
+    return pc::widen_dac_colour(&state.dac_at_frame_start[3u * static_cast<std::size_t>(entry)]);
 }
 
 TEST(TextDisplay, LineGraphicsCodesRepeatTheirEighthColumnInTheNinth) {

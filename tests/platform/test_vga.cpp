@@ -1,4 +1,5 @@
 // The beam, the DAC and the mode sets of the virtual VGA.
+#include "platform/dac_colour.h"
 #include "platform/default_palette.h"
 #include "platform/display.h"
 #include "platform/pc.h"
@@ -106,7 +107,25 @@ TEST(ModeSet, ClearsMemoryAndLoadsTheDefaultPalette) {
     EXPECT_EQ(pc::vga().dac, pc::DEFAULT_VGA_PALETTE);
 }
 
-TEST(DefaultPalette, TellingEntries) {
+// Each component c shows as (c << 2) | (c >> 4): black stays black, 63 is full, the steps between
+// are even; only the low six bits count.
+TEST(Display, WidensEachComponentToEightBits) {
+    struct Case {
+        std::uint8_t six_bits, eight_bits;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 4}, Case{16, 65}, Case{31, 125}, Case{32, 130}, Case{62, 251},
+                          Case{63, 255}, Case{64 + 5, 20}})
+        EXPECT_EQ(pc::widen_dac_component(c.six_bits), c.eight_bits) << int{c.six_bits};
+    start_headless_pc();
+    pc::set_video_mode(pc::MODE_GRAPHICS_320X200);
+    write_dac(0, 63, 32, 1);
+    pc::idle();
+    std::vector<std::uint32_t> pixels(320 * 200);
+    pc::render_display(pc::vga(), pixels);
+    EXPECT_EQ(pixels[0], 0xFF8204u);
+}
+
+TEST(DefaultPalette, SampledEntriesHaveTheirStandardColours) {
     struct Case {
         int entry;
         std::uint8_t r, g, b;

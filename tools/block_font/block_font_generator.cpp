@@ -7,6 +7,7 @@
 // the bitmap and a few lines of text set with it, magnified, for looking at.
 #include <png.h>
 #include "demo/data/block_font_bitmap.h"
+#include "platform/dac_colour.h"
 #include "tools/freetype_face/freetype_face.h"
 
 #include <algorithm>
@@ -312,8 +313,8 @@ void write_preview(const Bitmap& bitmap, const char* path) {
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width * SCALE));
     for (int y = 0; y < height * SCALE; ++y) {
         for (int x = 0; x < width * SCALE; ++x) {
-            int c = BLOCK_FONT_GREYS[levels[static_cast<std::size_t>((y / SCALE) * width + x / SCALE)]];
-            row[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>((c << 2) | (c >> 4));
+            row[static_cast<std::size_t>(x)] = pc::widen_dac_component(
+                BLOCK_FONT_GREYS[levels[static_cast<std::size_t>((y / SCALE) * width + x / SCALE)]]);
         }
         png_write_row(png, row.data());
     }

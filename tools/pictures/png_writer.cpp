@@ -1,6 +1,8 @@
 // libpng output of 320 x 200 RGB pictures.
 #include "png_writer.h"
 
+#include "platform/dac_colour.h"
+
 #include <png.h>
 
 #include <cstdio>
@@ -35,8 +37,7 @@ void write_picture_png(const std::string& path, const archive::Picture& picture)
     std::vector<png_byte> rgb(archive::IMAGE_SIZE * 3);
     for (std::size_t i = 0; i < archive::IMAGE_SIZE; ++i)
         for (std::size_t k = 0; k < 3; ++k) {
-            const unsigned c = picture.palette[picture.image[i] * 3u + k];
-            rgb[i * 3 + k] = static_cast<png_byte>((c << 2) | (c >> 4));
+            rgb[i * 3 + k] = pc::widen_dac_component(picture.palette[picture.image[i] * 3u + k]);
         }
     write_rgb(path, rgb);
 }

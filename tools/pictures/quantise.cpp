@@ -2,6 +2,7 @@
 #include "quantise.h"
 
 #include <libimagequant.h>
+#include "platform/dac_colour.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +12,6 @@
 
 namespace {
 
-std::uint8_t widen(std::uint8_t c6) { return static_cast<std::uint8_t>((c6 << 2) | (c6 >> 4)); }
 std::uint8_t narrow(std::uint8_t c8) { return static_cast<std::uint8_t>((c8 * 63 + 127) / 255); }
 std::uint8_t to_8bit(double value) { return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255)); }
 
@@ -45,8 +45,9 @@ archive::Picture quantise(const ColourImage& image, const QuantiseOptions& optio
     std::unique_ptr<liq_image, LiqFree> input(
         liq_image_create_rgba(attr.get(), rgba.data(), image.width, image.height, 0));
     for (const PinnedColour& pin : options.pinned)
-        liq_image_add_fixed_color(input.get(),
-                                  liq_color{widen(pin.colour.r), widen(pin.colour.g), widen(pin.colour.b), 255});
+        liq_image_add_fixed_color(
+            input.get(), liq_color{pc::widen_dac_component(pin.colour.r), pc::widen_dac_component(pin.colour.g),
+                                   pc::widen_dac_component(pin.colour.b), 255});
     liq_result* raw_result = nullptr;
     if (liq_image_quantize(input.get(), attr.get(), &raw_result) != LIQ_OK)
         throw std::runtime_error("quantisation failed");
