@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A manual page renders without a warning, and its OPTIONS describe exactly the options that the
-# program's --help lists: test_man_page.sh PROGRAM PAGE
+# A manual page renders without a warning, its OPTIONS describe exactly the options that the
+# program's --help lists, and its KEYS name every window key that --help names:
+# test_man_page.sh PROGRAM PAGE
 set -euo pipefail
 program=$1 page=$2
 work=$(mktemp -d)
@@ -18,11 +19,22 @@ sed -i 's/\xe2\x80\x90/-/g; s/\xe2\x88\x92/-/g' "$work/page"
 option_words() {
     sed -E 's/^ +//; s/  .*//' | grep -oE '(^|[ ,])--?[A-Za-z][A-Za-z-]*' | sed -E 's/^[ ,]//' | sort -u
 }
-"$program" --help | grep -E '^ +-' | option_words > "$work/help"
-awk '/^[A-Z]/ { in_options = ($0 == "OPTIONS") } in_options && /^       -/' "$work/page" | option_words > "$work/man"
+"$program" --help > "$work/usage"
+grep -E '^ +-' "$work/usage" | option_words > "$work/help"
+# The lines of one section of the rendered page.
+section() { awk -v name="$1" '/^[A-Z]/ { inside = ($0 == name) } inside' "$work/page"; }
+section OPTIONS | grep -E '^       -' | option_words > "$work/man"
 
 [ -s "$work/help" ] || { echo "$program --help lists no options"; exit 1; }
 if ! diff -u --label "$program --help" --label "$page" "$work/help" "$work/man"; then
     echo "the OPTIONS of $page and the options of $program --help differ (+ only in the page, - missing there)"
     exit 1
 fi
+
+# The window keys: the lines after --help's "Keys" heading, each naming keys up to its wide gap.
+section KEYS > "$work/keys"
+awk '/^Keys/ { keys = 1; next } keys && /^  [^ -]/' "$work/usage" | sed -E 's/^ +//; s/  .*//' | tr ',' '\n' |
+    sed -E 's/^ +//' | while read -r key; do
+    grep -qF -- "$key" "$work/keys" || echo "the KEYS of $page do not name $key"
+done | tee "$work/missing_keys"
+[ ! -s "$work/missing_keys" ]
