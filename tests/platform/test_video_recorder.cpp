@@ -1,12 +1,15 @@
 // Recording a run into a video: every frame, 70 per second, sharp 4:3, and sound as long as the
 // picture; nothing left behind when it cannot be made.
 #include "platform/audio.h"
+#include "platform/headless/video_recorder.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "tests/platform/headless_pc.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -117,6 +120,26 @@ TEST_F(VideoRecording, WithoutFfmpegItSaysSoAndWritesNothing) {
     }
     setenv("PATH", saved.c_str(), 1);
     EXPECT_TRUE(std::filesystem::is_empty(folder_));
+}
+
+// The encoders follow the CPUs this process may run on (as under taskset), not the machine's.
+TEST(VideoRecorderEncoders, OneForEachCpuThisProcessMayUse) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    const int usable = CPU_COUNT(&all);
+    for (int wanted : {1, 4}) {
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        int chosen = 0;
+        for (int cpu = 0; cpu < CPU_SETSIZE && chosen < wanted; ++cpu)
+            if (CPU_ISSET(cpu, &all)) {
+                CPU_SET(cpu, &some);
+                ++chosen;
+            }
+        ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+        EXPECT_EQ(pc::encoders_at_once(), static_cast<std::size_t>(std::min(wanted, usable)));
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
 }
 
 }  // namespace

@@ -1,0 +1,340 @@
+// Recordings made by the real programs, as a user meets them: targets refused before the show,
+// every way a recording can end short leaving nothing behind, and standard output closed or
+// broken costing neither the recording nor the trace.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::set<std::string> listing(const fs::path& folder) {
+    std::set<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder, ignored)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+bool ffmpeg_present() { return std::system("command -v ffprobe >/dev/null 2>&1") == 0; }
+
+// The children of `parent` now, from /proc, with their command lines.
+std::vector<std::pair<pid_t, std::string>> children_of(pid_t parent) {
+    std::vector<std::pair<pid_t, std::string>> children;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = read_file(entry.path() / "stat");
+        const std::size_t end_of_name = stat.rfind(')');
+        if (end_of_name == std::string::npos) continue;
+        std::istringstream fields(stat.substr(end_of_name + 2));
+        char state;
+        pid_t ppid = 0;
+        fields >> state >> ppid;
+        if (ppid == parent) children.emplace_back(std::stoi(name), read_file(entry.path() / "cmdline"));
+    }
+    return children;
+}
+
+bool process_exists(pid_t pid) {
+    const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    if (stat.empty()) return false;
+    const std::size_t end_of_name = stat.rfind(')');
+    return end_of_name == std::string::npos || stat[end_of_name + 2] != 'Z';
+}
+
+// This test's own mount namespace, so that it can mount a fresh /dev/shm, a read-only folder or a
+// small disk without touching the machine's. False where that is not permitted.
+bool private_mounts() {
+    static const bool done =
+        unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return done;
+}
+
+class DemoRecording : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!ffmpeg_present()) GTEST_SKIP() << "ffmpeg is not installed";
+        folder_ = fs::temp_directory_path() / ("demo_recording_" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(out_folder());
+        std::ofstream(folder_ / "input") << "227";
+    }
+    void TearDown() override {
+        if (folder_.empty()) return;
+        umount2(out_folder().c_str(), MNT_DETACH);
+        fs::remove_all(folder_);
+    }
+
+    fs::path out_folder() const { return folder_ / "out"; }
+
+    // Starts demo with these arguments in the test folder: the prompts answered from `input`,
+    // standard output and error into files; `path` replaces PATH when not empty.
+    pid_t start_demo(const std::vector<std::string>& arguments, const std::string& path = "") {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(folder_.c_str()) != 0) _exit(127);
+            dup2(open("input", O_RDONLY), STDIN_FILENO);
+            dup2(open("output", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+            dup2(open("errors", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+            if (!path.empty()) setenv("PATH", path.c_str(), 1);
+            std::vector<char*> argv = {const_cast<char*>(DEMO_PROGRAM)};
+            for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(DEMO_PROGRAM, argv.data());
+            _exit(127);
+        }
+        return pid;
+    }
+
+    static int wait_for(pid_t pid) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return status;
+    }
+
+    std::string errors() const { return read_file(folder_ / "errors"); }
+
+    // What ffprobe says of a video, as comma-separated values; empty when it is no video.
+    static std::string probe(const fs::path& video, const std::string& query) {
+        const std::string command = "ffprobe -v error " + query + " -of csv=p=0 '" + video.string() + "' 2>/dev/null";
+        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+        std::string said;
+        char buffer[256];
+        while (pipe && std::fgets(buffer, sizeof buffer, pipe.get())) said += buffer;
+        return said;
+    }
+    static std::string frames_in(const fs::path& video) {
+        return probe(video, "-count_frames -select_streams v:0 -show_entries stream=nb_read_frames");
+    }
+
+    fs::path folder_;
+};
+
+// Each target is refused with one line and exit code 1 before anything is shown (not even the
+// prompts), and is left exactly as it was.
+TEST_F(DemoRecording, TargetsThatCannotBeWrittenAreRefusedBeforeTheShow) {
+    const fs::path out = out_folder();
+    const struct {
+        const char* name;
+        fs::path target;
+        std::function<bool()> prepare;  // false: the case cannot be set up here
+        const char* reason;
+    } cases[] = {
+        {"existing file", out / "run.mp4", [&] { return bool(std::ofstream(out / "run.mp4") << "keep"); },
+         "exists already"},
+        {"FIFO", out / "run.mp4", [&] { return mkfifo((out / "run.mp4").c_str(), 0644) == 0; }, "exists already"},
+        {"device", out / "run.mkv",
+         [&] { return mknod((out / "run.mkv").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }, "exists already"},
+        {"dangling link", out / "run.mp4", [&] { return symlink("nowhere", (out / "run.mp4").c_str()) == 0; },
+         "exists already"},
+        {"folder", out / "run.mp4", [&] { return fs::create_directory(out / "run.mp4"); }, "is a folder"},
+        {"missing folder", out / "missing" / "run.mp4", [] { return true; }, "there is no folder"},
+        {"unknown extension", out / "run.avi", [] { return true; }, "must end in .mp4"},
+        // A read-only mount refuses even root, whose permission bits are no test.
+        {"read-only folder", out / "run.mp4",
+         [&] {
+             if (geteuid() != 0) return fs::permissions(out, fs::perms::owner_read | fs::perms::owner_exec), true;
+             return private_mounts() && mount(out.c_str(), out.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                    mount(nullptr, out.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+         },
+         "cannot write in"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        umount2(out.c_str(), MNT_DETACH);
+        fs::permissions(out, fs::perms::owner_all);
+        fs::remove_all(out);
+        fs::create_directories(out);
+        if (!c.prepare()) {
+            ADD_FAILURE() << "cannot set up the case here";
+            continue;
+        }
+        struct stat before {};
+        lstat(c.target.c_str(), &before);
+        const std::set<std::string> names = listing(out);
+        const int status = wait_for(start_demo({"--record", c.target.string()}));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+        EXPECT_EQ(read_file(folder_ / "output"), "");
+        const std::string said = errors();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_EQ(listing(out), names);
+        struct stat after {};
+        lstat(c.target.c_str(), &after);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+}
+
+// Upper or lower case, the extension chooses the container (and .mkv the lossless video).
+TEST_F(DemoRecording, ExtensionInAnyCase) {
+    const struct {
+        const char* name;
+        const char* format;
+    } cases[] = {{"RUN.MP4", "\"mov,mp4,m4a,3gp,3g2,mj2\"\n"}, {"Run.Mkv", "\"matroska,webm\"\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path video = out_folder() / c.name;
+        const int status = wait_for(start_demo({"--card", "gus", "--escape-at", "20", "--record", video.string()}));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << errors();
+        EXPECT_EQ(frames_in(video), "21\n");
+        EXPECT_EQ(probe(video, "-show_entries format=format_name"), c.format);
+    }
+}
+
+// However a recording ends short (a signal, an encoder that dies, a full disk), the target's
+// folder and /dev/shm hold nothing of it and none of its ffmpeg processes is left.
+TEST_F(DemoRecording, EveryWayOutLeavesNothingBehind) {
+    if (!private_mounts() || mount("tmpfs", "/dev/shm", "tmpfs", 0, "size=64m") != 0)
+        GTEST_SKIP() << "no mount namespace of our own for a fresh /dev/shm";
+    // An ffmpeg whose video encoders die at once; everything else runs the real one.
+    const fs::path dying = folder_ / "dying";
+    fs::create_directories(dying);
+    std::ofstream(dying / "ffmpeg") << "#!/bin/sh\ncase \"$*\" in *rawvideo*) kill -9 $$;; esac\nPATH='"
+                                    << std::getenv("PATH") << "' exec ffmpeg \"$@\"\n";
+    fs::permissions(dying / "ffmpeg", fs::perms::owner_all);
+    const std::string dying_path = dying.string() + ":" + std::getenv("PATH");
+
+    const struct {
+        const char* name;
+        int signal;                // sent once the encoders run; 0: none
+        std::string path;          // PATH for the program; empty: as it is
+        const char* disk_options;  // a small disk for the target; nullptr: none
+        const char* reason;        // on stderr, when it exits by itself
+    } cases[] = {
+        {"SIGINT", SIGINT, "", nullptr, nullptr},        {"SIGTERM", SIGTERM, "", nullptr, nullptr},
+        {"SIGHUP", SIGHUP, "", nullptr, nullptr},        {"encoder dies", 0, dying_path, nullptr, "failed to encode"},
+        {"disk full", 0, "", "size=1m", "disk is full"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        umount2(out_folder().c_str(), MNT_DETACH);
+        if (c.disk_options) {
+            ASSERT_EQ(mount("tmpfs", out_folder().c_str(), "tmpfs", 0, c.disk_options), 0);
+        }
+        const pid_t demo = start_demo(
+            {"--card", "gus", "--escape-at", c.signal ? "100000" : "1000", "--record", "out/run.mp4"}, c.path);
+        std::set<pid_t> seen;
+        if (c.signal) {
+            // The sound encoder and at least one video encoder run: segments are being made.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (seen.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+                for (const auto& [pid, command] : children_of(demo)) seen.insert(pid);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            ASSERT_GE(seen.size(), 2u);
+            kill(demo, c.signal);
+        }
+        const int status = wait_for(demo);
+        if (c.signal) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+            const std::string said = errors();
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        }
+        EXPECT_EQ(listing(out_folder()), std::set<std::string>{});
+        EXPECT_EQ(listing("/dev/shm"), std::set<std::string>{});
+        for (pid_t pid : seen) EXPECT_FALSE(process_exists(pid)) << pid;
+    }
+}
+
+// Standard output that is closed, or a pipe whose reader has gone, is no reason to stop: the
+// recording and the trace come out whole, and nothing printed lands in the trace.
+TEST_F(DemoRecording, ClosedOrBrokenStandardOutputCostsNothing) {
+    const struct {
+        const char* program;
+        const char* options;
+        const char* output;  // the shell's words for standard output
+        int frames;          // of the recording and the trace
+    } cases[] = {
+        {DEMO_PROGRAM, "--escape-at 300 --record run.mp4", "| head -c 10", 301},
+        {DEMO_PROGRAM, "--escape-at 300 --record run.mp4", "| true", 301},
+        {DEMO_PROGRAM, "--escape-at 300 --record run.mp4", ">&-", 301},
+        {INTRO_PROGRAM, "--headless --key-at 20", ">&-", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.output);
+        fs::remove(folder_ / "run.mp4");
+        // The program starts after `true` has ended: every write to that pipe fails.
+        const std::string command = "cd '" + folder_.string() + "' && bash -c 'set -o pipefail; (sleep 0.2; exec " +
+                                    c.program + " " + c.options + " --trace trace.txt <input 2>errors) " + c.output +
+                                    "'";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << errors();
+        if (c.frames > 0) {
+            EXPECT_EQ(frames_in(folder_ / "run.mp4"), std::to_string(c.frames) + "\n");
+        }
+        const std::regex trace_line("[0-9]+ [0-9]+ [0-9]+ [0-9a-f]{8} [0-9a-f]{8} [a-z_0-9]+");
+        std::ifstream trace(folder_ / "trace.txt");
+        int lines = 0;
+        for (std::string line; std::getline(trace, line); ++lines) {
+            ASSERT_TRUE(std::regex_match(line, trace_line)) << line;
+            ASSERT_EQ(line.substr(0, line.find(' ')), std::to_string(lines));
+        }
+        if (c.frames > 0) {
+            EXPECT_EQ(lines, c.frames);
+        }
+        EXPECT_GT(lines, 0);
+    }
+}
+
+// One encoder for each CPU the program may use: under taskset -c 0-3, four at once.
+TEST_F(DemoRecording, EncodersFollowTheCpuAffinity) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    cpu_set_t four;
+    CPU_ZERO(&four);
+    int chosen = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && chosen < 4; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &four);
+            ++chosen;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof four, &four), 0);  // the program inherits it
+    const pid_t demo = start_demo({"--card", "gus", "--escape-at", "3000", "--record", "out/run.mp4"});
+    sched_setaffinity(0, sizeof all, &all);
+    std::size_t most = 0;
+    int status = 0;
+    while (waitpid(demo, &status, WNOHANG) == 0) {
+        const auto children = children_of(demo);
+        most = std::max<std::size_t>(most, std::count_if(children.begin(), children.end(), [](const auto& child) {
+                                         return child.second.find("rawvideo") != std::string::npos;
+                                     }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << errors();
+    EXPECT_EQ(most, static_cast<std::size_t>(chosen));
+}
+
+}  // namespace
