@@ -35,7 +35,7 @@ struct LineLayout {
 
 constexpr int COLON_LEFT = 126;
 constexpr int COLON_RIGHT = 133;
-constexpr int NAME_RIGHT_LIMIT = 316;
+constexpr int NAME_RIGHT_LIMIT = 311;  // at least 8 columns free at the right edge
 
 // The group's members: code, graphics, music.
 constexpr std::array<LineLayout, CREDITS_BAND_FIRST_ROWS.size()> LINES = {{

@@ -131,6 +131,8 @@ TEST(CreditsMask, LinesSitInTheirRowsAndColumns) {
         EXPECT_EQ(colon.first, 126) << line.top;
         EXPECT_EQ(colon.last, 133) << line.top;
         EXPECT_EQ(name.first, line.name_first) << line.top;
+        // Eight columns or more stay free at the right edge.
+        EXPECT_LE(name.last, 311) << line.top;
     }
 }
 
