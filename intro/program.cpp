@@ -24,8 +24,8 @@ pc::MachineOptions machine_options(const pc::CommandLine& command_line) {
     pc::MachineOptions options = command_line.machine;
     options.title = "Cobalt Reef";
     if (!options.record_file.empty() && options.keys.empty()) {
-        options.keys.push_back({RECORDING_KEY_FRAME, 0x39, ' '});
-        options.keys.push_back({RECORDING_KEY_FRAME, 0xB9, 0});
+        options.keys.push_back({RECORDING_KEY_FRAME, pc::SCAN_SPACE, ' '});
+        options.keys.push_back({RECORDING_KEY_FRAME, pc::SCAN_SPACE | pc::SCAN_RELEASE, 0});
         options.expected_frames = RECORDING_KEY_FRAME + FRAMES_AFTER_KEY_ABOUT;
     }
     return options;

@@ -90,8 +90,8 @@ void set_cursor(int row, int column) {
     state.cursor_row = std::clamp(row, 0, state.text_rows - 1);
     state.cursor_column = std::clamp(column, 0, COLUMNS - 1);
     const int location = state.cursor_row * COLUMNS + state.cursor_column;
-    state.crtc[0x0E] = static_cast<std::uint8_t>(location >> 8);
-    state.crtc[0x0F] = static_cast<std::uint8_t>(location & 0xFF);
+    state.crtc[CRTC_CURSOR_HIGH] = static_cast<std::uint8_t>(location >> 8);
+    state.crtc[CRTC_CURSOR_LOW] = static_cast<std::uint8_t>(location & 0xFF);
 }
 
 TextCursor cursor_position() { return {vga().cursor_row, vga().cursor_column}; }

@@ -46,7 +46,7 @@ void reset_keyboard() {
 
 void key_event(std::uint8_t scan_code, std::uint8_t character) {
     data_port = scan_code;
-    const bool press = (scan_code & 0x80) == 0;
+    const bool press = (scan_code & SCAN_RELEASE) == 0;
     if (press && !is_shift_state_key(scan_code) && (mask & PIC_KEYBOARD_LINE) == 0 &&
         key_buffer.size() < KEY_BUFFER_SIZE)
         key_buffer.push_back({scan_code, character});

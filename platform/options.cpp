@@ -2,6 +2,8 @@
 // --option=value and any unique abbreviation of a long option.
 #include "platform/options.h"
 
+#include "platform/pc.h"
+
 #include <getopt.h>
 
 #include <algorithm>
@@ -12,9 +14,6 @@
 
 namespace pc {
 namespace {
-
-constexpr std::uint8_t SCAN_SPACE = 0x39;
-constexpr std::uint8_t SCAN_ESCAPE = 0x01;
 
 enum : unsigned { FOR_DEMO = 1, FOR_INTRO = 2, FOR_BOTH = FOR_DEMO | FOR_INTRO };
 
@@ -150,7 +149,7 @@ const OptionSpec OPTIONS[] = {
          std::uint32_t frame = 0;
          if (!parse_number(value, frame)) return std::string("--key-at takes a frame number");
          line.machine.keys.push_back({frame, SCAN_SPACE, ' '});
-         line.machine.keys.push_back({frame, static_cast<std::uint8_t>(SCAN_SPACE | 0x80), 0});
+         line.machine.keys.push_back({frame, static_cast<std::uint8_t>(SCAN_SPACE | SCAN_RELEASE), 0});
          return std::string();
      }},
     {"screen", 0, "FILE", FOR_INTRO, "the start-up screen: a 4000 or 8000 byte cell dump, or text",

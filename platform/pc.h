@@ -32,10 +32,21 @@ inline constexpr std::uint16_t INPUT_STATUS_PORT = 0x3DA;
 inline constexpr std::uint8_t STATUS_DISPLAY_DISABLED = 0x01;  // bit 0: horizontal or vertical blanking
 inline constexpr std::uint8_t STATUS_VERTICAL_RETRACE = 0x08;  // bit 3
 
+// CRT controller registers.
 inline constexpr std::uint8_t CRTC_MAXIMUM_SCAN_LINE = 9;
+inline constexpr std::uint8_t CRTC_CURSOR_START = 0x0A;  // first line of the cursor in its cell
+inline constexpr std::uint8_t CRTC_CURSOR_END = 0x0B;    // last line
+inline constexpr std::uint8_t CRTC_CURSOR_HIGH = 0x0E;   // cell offset of the cursor, high byte
+inline constexpr std::uint8_t CRTC_CURSOR_LOW = 0x0F;    // and low byte
+inline constexpr std::uint8_t CURSOR_OFF = 0x20;         // in the cursor start register
+
 inline constexpr std::uint8_t PIC_KEYBOARD_LINE = 0x02;  // mask bit of interrupt line 1
 
-inline constexpr std::uint8_t SCAN_ESCAPE = 0x01;  // Escape pressed; 0x81 released
+// Set-1 scan codes of a key pressed; the release sends the same code with SCAN_RELEASE set.
+inline constexpr std::uint8_t SCAN_ESCAPE = 0x01;
+inline constexpr std::uint8_t SCAN_ENTER = 0x1C;
+inline constexpr std::uint8_t SCAN_SPACE = 0x39;
+inline constexpr std::uint8_t SCAN_RELEASE = 0x80;
 
 // Writes a byte to an I/O port. Known ports: the DAC index and data (three writes make an entry;
 // only the low 6 bits count; the index then steps on), the CRT controller index and data, the

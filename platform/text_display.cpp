@@ -17,12 +17,6 @@ constexpr int CELL_WIDTH = 9;
 constexpr int WIDTH = COLUMNS * CELL_WIDTH;
 constexpr int FONT_CELL_BYTES = 32;
 
-constexpr std::uint8_t CRTC_CURSOR_START = 0x0A;
-constexpr std::uint8_t CRTC_CURSOR_END = 0x0B;
-constexpr std::uint8_t CRTC_CURSOR_HIGH = 0x0E;
-constexpr std::uint8_t CRTC_CURSOR_LOW = 0x0F;
-constexpr std::uint8_t CURSOR_OFF = 0x20;
-
 // The cursor shows for 8 refreshes and hides for 8; blinking characters go by 16 and 16.
 constexpr std::uint32_t CURSOR_BLINK_FRAMES = 8;
 constexpr std::uint32_t CHARACTER_BLINK_FRAMES = 16;

@@ -18,8 +18,6 @@ VgaState state;
 // (16-line character cells in text, double scan in mode 0x13) and the cursor shape.
 constexpr std::uint8_t TEXT_MAXIMUM_SCAN_LINE = 0x4F;
 constexpr std::uint8_t GRAPHICS_MAXIMUM_SCAN_LINE = 0x41;
-constexpr std::uint8_t DEFAULT_ATTRIBUTE_PALETTE[16] = {0,    1,    2,    3,    4,    5,    0x14, 7,
-                                                        0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
 
 std::uint8_t input_status(const BeamPosition& beam) {
     std::uint8_t status = 0;
@@ -142,8 +140,7 @@ std::uint32_t frame_number() { return state.frames_shown; }
 void set_video_mode(std::uint8_t mode) {
     state.mode = mode;
     state.crtc = {};
-    std::copy(std::begin(DEFAULT_ATTRIBUTE_PALETTE), std::end(DEFAULT_ATTRIBUTE_PALETTE),
-              state.attribute_palette.begin());
+    std::copy(DEFAULT_ATTRIBUTE_PALETTE.begin(), DEFAULT_ATTRIBUTE_PALETTE.end(), state.attribute_palette.begin());
     if (mode == MODE_GRAPHICS_320X200) {
         state.graphics_memory.fill(0);
         state.crtc[CRTC_MAXIMUM_SCAN_LINE] = GRAPHICS_MAXIMUM_SCAN_LINE;

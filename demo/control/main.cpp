@@ -4,6 +4,7 @@
 #include "demo/music/player.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/pc.h"
 #include "platform/process_start.h"
 #include "platform/status_line.h"
 
@@ -13,15 +14,14 @@
 
 namespace {
 
-constexpr std::uint8_t SCAN_ESCAPE = 0x01;
-
 // The machine as the command line asks, with about how long the run will be: the whole show, or
 // up to a scheduled Escape.
 pc::MachineOptions machine_options(const pc::CommandLine& command_line) {
     pc::MachineOptions options = command_line.machine;
     options.expected_frames = SHOW_FRAMES_ABOUT;
     for (const pc::ScheduledKey& key : options.keys)
-        if (key.scan_code == SCAN_ESCAPE) options.expected_frames = std::min(options.expected_frames, key.frame + 1);
+        if (key.scan_code == pc::SCAN_ESCAPE)
+            options.expected_frames = std::min(options.expected_frames, key.frame + 1);
     return options;
 }
 

@@ -18,11 +18,11 @@ TEST(Keyboard, DataPortHoldsTheLastScanCode) {
 TEST(Keyboard, MaskedLineKeepsKeysOutOfTheBuffer) {
     start_headless_pc();
     pc::out_port(pc::PIC_MASK_PORT, pc::PIC_KEYBOARD_LINE);
-    pc::key_event(0x39, ' ');
+    pc::key_event(pc::SCAN_SPACE, ' ');
     EXPECT_FALSE(pc::key_waiting());
-    EXPECT_EQ(pc::in_port(pc::KEYBOARD_DATA_PORT), 0x39);
+    EXPECT_EQ(pc::in_port(pc::KEYBOARD_DATA_PORT), pc::SCAN_SPACE);
     pc::out_port(pc::PIC_MASK_PORT, 0);
-    pc::key_event(0x39, ' ');
+    pc::key_event(pc::SCAN_SPACE, ' ');
     pc::key_event(0xB9, 0);
     EXPECT_TRUE(pc::key_waiting());
 }
@@ -43,7 +43,7 @@ TEST(Keyboard, ShiftStateKeysNeverEnterTheBuffer) {
         start_headless_pc();
         pc::key_event(c.scan_code, 0);
         EXPECT_EQ(pc::in_port(pc::KEYBOARD_DATA_PORT), c.scan_code) << c.key;
-        pc::key_event(static_cast<std::uint8_t>(c.scan_code | 0x80), 0);
+        pc::key_event(static_cast<std::uint8_t>(c.scan_code | pc::SCAN_RELEASE), 0);
         EXPECT_EQ(pc::key_waiting(), c.buffered) << c.key;
     }
 }

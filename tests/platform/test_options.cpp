@@ -1,6 +1,8 @@
 // The command line of both programs.
 #include "platform/options.h"
 
+#include "platform/pc.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,7 +38,7 @@ TEST(Options, HeadlessShotsTraceAndKeys) {
     EXPECT_EQ(line.machine.keys[0].frame, 40u);
     EXPECT_EQ(line.machine.keys[0].scan_code, 0x01);
     EXPECT_EQ(line.machine.keys[1].frame, 7u);
-    EXPECT_EQ(line.machine.keys[2].scan_code & 0x80, 0x80);  // the key is released again
+    EXPECT_EQ(line.machine.keys[2].scan_code & pc::SCAN_RELEASE, pc::SCAN_RELEASE);  // the key is released again
 }
 
 // Either way, as media players take it; a negative value is a value, not an option.

@@ -85,7 +85,8 @@ TEST(TextRuntime, LinesScrollTheScreenUpFromTheLastRow) {
     EXPECT_EQ(attribute_at(23, 0), 0x0E);
     EXPECT_EQ(pc::cursor_position().row, 24);
     EXPECT_EQ(pc::cursor_position().column, 0);
-    EXPECT_EQ(pc::vga().crtc[0x0E] << 8 | pc::vga().crtc[0x0F], 24 * 80) << "the hardware cursor follows";
+    EXPECT_EQ(pc::vga().crtc[pc::CRTC_CURSOR_HIGH] << 8 | pc::vga().crtc[pc::CRTC_CURSOR_LOW], 24 * 80)
+        << "the hardware cursor follows";
 }
 
 TEST(TextRuntime, LongLinesWrapAtTheRightEdge) {

@@ -3,6 +3,7 @@
 #include "platform/text_display.h"
 
 #include "platform/bios_text.h"
+#include "platform/default_palette.h"
 #include "platform/dac_colour.h"
 #include "platform/pc.h"
 
@@ -19,11 +20,9 @@ constexpr int WIDTH = 720;
 std::unique_ptr<pc::VgaState> text_screen(int rows = 25) {
     auto state = std::make_unique<pc::VgaState>();
     std::copy(pc::DEFAULT_TEXT_PALETTE.begin(), pc::DEFAULT_TEXT_PALETTE.end(), state->dac_at_frame_start.begin());
-    constexpr std::uint8_t ATTRIBUTE_PALETTE[16] = {0,    1,    2,    3,    4,    5,    0x14, 7,
-                                                    0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
-    std::copy(std::begin(ATTRIBUTE_PALETTE), std::end(ATTRIBUTE_PALETTE), state->attribute_palette.begin());
+    state->attribute_palette = pc::DEFAULT_ATTRIBUTE_PALETTE;
     pc::reset_text_mode(*state, rows);
-    state->crtc[0x0A] |= 0x20;  // cursor off unless a test wants it
+    state->crtc[pc::CRTC_CURSOR_START] |= pc::CURSOR_OFF;  // unless a test wants it
     return state;
 }
 

@@ -129,10 +129,10 @@ TEST_F(WindowBackend, KeysReachThePortAsSet1CodesAndTheHostKeysDoNot) {
     EXPECT_EQ(SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
     // Enter alone is the program's, and so are the repeats of a key held down.
     push_key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
-    EXPECT_EQ(port_after_refresh(), 0x1C);
+    EXPECT_EQ(port_after_refresh(), pc::SCAN_ENTER);
     push_key(SDL_KEYUP, SDL_SCANCODE_RETURN);
     push_key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_NONE, true);
-    EXPECT_EQ(port_after_refresh(), 0x1C);
+    EXPECT_EQ(port_after_refresh(), pc::SCAN_ENTER);
 }
 
 // F12 shots are 4:3 at the whole scale of the picture in the window, in the current folder, each
