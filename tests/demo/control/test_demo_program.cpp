@@ -49,16 +49,16 @@ protected:
         data_folder_ = (program_folder_ / DATA_FOLDER_FROM_PROGRAM).lexically_normal();
         std::filesystem::create_directories(program_folder_);
         std::filesystem::create_directories(data_folder_);
-        std::filesystem::copy_file(DEMO_PROGRAM, program_folder_ / "demo");
+        program_ = program_folder_ / "demo";
+        std::filesystem::copy_file(DEMO_PROGRAM, program_);
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
     // Runs demo in the test folder with these bytes as its standard input.
     Outcome run(const std::string& input, const std::string& options = "--headless") {
         std::ofstream(folder_ / "input", std::ios::binary) << input;
-        const std::string command = "cd '" + folder_.string() + "' && timeout 600 '" +
-                                    (program_folder_ / "demo").string() + "' " + options +
-                                    " < input > output 2> errors";
+        const std::string command = "cd '" + folder_.string() + "' && timeout 600 '" + program_.string() + "' " +
+                                    options + " < input > output 2> errors";
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(folder_ / "output"),
                 read_file(folder_ / "errors")};
@@ -79,6 +79,7 @@ protected:
     std::filesystem::path folder_;
     std::filesystem::path program_folder_;
     std::filesystem::path data_folder_;
+    std::filesystem::path program_;  // what run starts
 };
 
 TEST_F(DemoProgram, PromptsThenTheEndMessageWhenThePicturesAreMissing) {
@@ -110,22 +111,28 @@ TEST_F(DemoProgram, FirstModuleThatCannotBeLoaded) {
 // Each data file is taken from the current folder first, then from beside the program, then from
 // its data folder; a file in none of them is named on stderr with the folders tried, and the
 // program's own message stays on stdout. A missing zub ends at once; a missing vorn only after
-// the show has started, with the end message.
+// the show has started, with the end message. A program started through a symbolic link looks
+// beside the file the link leads to.
 TEST_F(DemoProgram, WhereTheDataFilesAreFound) {
     enum Place { nowhere, current_folder, beside_program, data_folder };
     const struct Case {
         const char* what;
         Place module;
         bool broken_module_in_current_folder;
+        bool through_link;
         std::string output;
         const char* not_found;  // the file named on stderr, if any
     } cases[] = {
-        {"in no folder", nowhere, false, PROMPTS + SOUND_FILE_ERROR, "zub"},
-        {"in the current folder", current_folder, false, PROMPTS + END_MESSAGE, "vorn"},
-        {"beside the program", beside_program, false, PROMPTS + END_MESSAGE, "vorn"},
-        {"in the data folder", data_folder, false, PROMPTS + END_MESSAGE, "vorn"},
-        {"the current folder's comes first", beside_program, true, PROMPTS + SOUND_FILE_ERROR, nullptr},
+        {"in no folder", nowhere, false, false, PROMPTS + SOUND_FILE_ERROR, "zub"},
+        {"in the current folder", current_folder, false, false, PROMPTS + END_MESSAGE, "vorn"},
+        {"beside the program", beside_program, false, false, PROMPTS + END_MESSAGE, "vorn"},
+        {"in the data folder", data_folder, false, false, PROMPTS + END_MESSAGE, "vorn"},
+        {"the current folder's comes first", beside_program, true, false, PROMPTS + SOUND_FILE_ERROR, nullptr},
+        {"in the data folder, through a link", data_folder, false, true, PROMPTS + END_MESSAGE, "vorn"},
     };
+    const std::filesystem::path link = folder_ / "links" / "demo";
+    std::filesystem::create_directories(link.parent_path());
+    std::filesystem::create_symlink(program_folder_ / "demo", link);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const auto& folder : {folder_, program_folder_, data_folder_}) std::filesystem::remove(folder / "zub");
@@ -134,6 +141,7 @@ TEST_F(DemoProgram, WhereTheDataFilesAreFound) {
             ASSERT_TRUE(modfile::save_mod(modfile::fixture_module(), (places[c.module] / "zub").string()));
         }
         if (c.broken_module_in_current_folder) std::ofstream(folder_ / "zub").close();
+        program_ = c.through_link ? link : program_folder_ / "demo";
 
         const Outcome outcome = run("127");
         EXPECT_EQ(outcome.exit_code, 0);
