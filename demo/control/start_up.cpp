@@ -3,6 +3,7 @@
 #include "demo/control/start_up.h"
 
 #include "demo/control/data_files.h"
+#include "demo/control/messages.h"
 #include "demo/control/quit.h"
 #include "demo/control/timeline.h"
 #include "demo/data/cue_sheet.h"
@@ -15,13 +16,6 @@
 #include <string_view>
 
 namespace {
-
-constexpr std::string_view SOUND_SETUP_ERROR = "Sound setup is incorrect\r\n";
-constexpr std::string_view SOUND_FILE_ERROR = "Sound file loading error (or out of memory?)\r\n";
-// 74 characters before the CR LF: title, 11 blanks, version, 15 blanks, a 12-character notice.
-constexpr std::string_view END_MESSAGE =
-    "Glasswander / Veltrix           (final version)               Made in 1996\r\n";
-constexpr std::string_view INPUT_ENDED = "No answer at the prompt: the input has ended.\r\n";
 
 constexpr std::uint8_t DMA_CHANNEL = 1;
 constexpr std::uint8_t IRQ_LINES[8] = {2, 3, 5, 7, 10, 11, 12, 15};
@@ -49,11 +43,11 @@ struct SoundSetup {
 
 SoundSetup ask_sound_setup() {
     SoundSetup setup{};
-    pc::console_write("Select sound card:\r\n  1. SB           Please select GUS :)\r\n  2. GUS\r\n");
+    pc::console_write(CARD_PROMPT);
     setup.card = read_key_between('1', '2') == '1' ? CARD_SOUND_BLASTER : CARD_GRAVIS_ULTRASOUND;
-    pc::console_write("Port : 2x0h (2 for 220h,...)\r\n");
+    pc::console_write(PORT_PROMPT);
     setup.port = static_cast<std::uint16_t>(0x200 + 16 * (read_key_between('2', '8') - '0'));
-    pc::console_write("IRQ:\r\n0)=2\r\n1)=3\r\n2)=5\r\n3)=7\r\n4)=10\r\n5)=11\r\n6)=12\r\n7)=15\r\n");
+    pc::console_write(IRQ_PROMPT);
     setup.irq = IRQ_LINES[read_key_between('0', '7') - '0'];
     return setup;
 }

@@ -1,6 +1,7 @@
 // The demo program as a user runs it, headless: the prompts and messages on the terminal, the
 // module loading failures, the end of input, where the data files are looked for, a whole run
 // with the real data files, a recording.
+#include "demo/control/messages.h"
 #include "demo/control/timeline.h"
 #include "tools/modfile/mod_writer.h"
 
@@ -17,12 +18,7 @@
 
 namespace {
 
-const std::string PROMPTS =
-    "Select sound card:\r\n  1. SB           Please select GUS :)\r\n  2. GUS\r\n"
-    "Port : 2x0h (2 for 220h,...)\r\n"
-    "IRQ:\r\n0)=2\r\n1)=3\r\n2)=5\r\n3)=7\r\n4)=10\r\n5)=11\r\n6)=12\r\n7)=15\r\n";
-const std::string END_MESSAGE = "Glasswander / Veltrix           (final version)               Made in 1996\r\n";
-const std::string SOUND_FILE_ERROR = "Sound file loading error (or out of memory?)\r\n";
+const std::string PROMPTS = std::string(CARD_PROMPT) + PORT_PROMPT + IRQ_PROMPT;
 
 std::string read_file(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -87,7 +83,7 @@ TEST_F(DemoProgram, PromptsThenTheEndMessageWhenThePicturesAreMissing) {
     const Outcome outcome = run("31927");
     EXPECT_EQ(outcome.exit_code, 0);
     EXPECT_EQ(outcome.output, PROMPTS + END_MESSAGE);
-    EXPECT_EQ(END_MESSAGE.size(), 76u);
+    EXPECT_EQ(std::string_view(END_MESSAGE).size(), 76u);
 }
 
 TEST_F(DemoProgram, FirstModuleThatCannotBeLoaded) {

@@ -1,6 +1,8 @@
 // The prompts, the sound setup handed to the player, and the ways the demo ends before and at
 // the start of the graphics phase.
 #include "demo/control/start_up.h"
+
+#include "demo/control/messages.h"
 #include "platform/pc.h"
 #include "tests/demo/support/console_capture.h"
 #include "tests/demo/support/headless_machine.h"
@@ -13,12 +15,7 @@
 
 namespace {
 
-const std::string CARD_PROMPT = "Select sound card:\r\n  1. SB           Please select GUS :)\r\n  2. GUS\r\n";
-const std::string PORT_PROMPT = "Port : 2x0h (2 for 220h,...)\r\n";
-const std::string IRQ_PROMPT = "IRQ:\r\n0)=2\r\n1)=3\r\n2)=5\r\n3)=7\r\n4)=10\r\n5)=11\r\n6)=12\r\n7)=15\r\n";
-const std::string ALL_PROMPTS = CARD_PROMPT + PORT_PROMPT + IRQ_PROMPT;
-const std::string END_MESSAGE = "Glasswander / Veltrix           (final version)               Made in 1996\r\n";
-const std::string SOUND_FILE_ERROR = "Sound file loading error (or out of memory?)\r\n";
+const std::string ALL_PROMPTS = std::string(CARD_PROMPT) + PORT_PROMPT + IRQ_PROMPT;
 
 // Runs the demo in an empty folder (no picture archive: it ends at the first picture read).
 class StartUp : public ::testing::Test {
@@ -160,7 +157,7 @@ TEST_F(StartUp, EndOfInputAtAPromptEndsTheProgramWithoutTheSoundCard) {
 
 TEST_F(StartUp, NoSoundDeviceEndsInTextModeWithItsMessage) {
     fail_player_init();
-    EXPECT_EQ(run("127"), ALL_PROMPTS + "Sound setup is incorrect\r\n");
+    EXPECT_EQ(run("127"), ALL_PROMPTS + SOUND_SETUP_ERROR);
     EXPECT_TRUE(scripted_player_log().modules_loaded.empty());
     EXPECT_EQ(pc::video_mode(), pc::MODE_TEXT_80X25);
 }
