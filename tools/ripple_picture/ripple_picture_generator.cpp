@@ -33,10 +33,11 @@ constexpr int FIRST_ROW = 20;
 constexpr int LAST_ROW = 47;
 constexpr int TOP_VALUE = RIPPLE_TOP_VALUE;
 constexpr int ENTRY_SHIFT = RIPPLE_ENTRY_SHIFT;
-// The face's hairlines are thinner than a pixel at this size: the outlines are widened by
-// these 64ths of a pixel across and down before they are rasterised.
-constexpr FT_Pos EMBOLDEN_ACROSS = 40;
-constexpr FT_Pos EMBOLDEN_DOWN = 56;
+// The face's hairlines are thinner than a pixel at this size and break up under the ripple:
+// the outlines are widened by these 64ths of a pixel across and down before they are
+// rasterised, for main strokes of four pixels and more with the counters still open.
+constexpr FT_Pos EMBOLDEN_ACROSS = 170;
+constexpr FT_Pos EMBOLDEN_DOWN = 190;
 constexpr double MEASURE_PEN_X = 20;  // far enough in that a measured word is not clipped
 constexpr double MEASURE_BASELINE = 100;
 constexpr int WHITE_FROM = 236;

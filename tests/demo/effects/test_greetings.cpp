@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -81,6 +82,27 @@ TEST(RippleArtwork, TitleInItsBoxAndPaletteInItsThreeRuns) {
     EXPECT_EQ(component(235, 0), 53);
     EXPECT_EQ(component(235, 1), 61);
     EXPECT_EQ(component(235, 2), 61);
+}
+
+// The ripple shifts whole rows sideways, so a stroke must be wide across a row to hold together:
+// three quarters of the title's runs of ink along a row (at half strength or more) are five
+// pixels or wider.
+TEST(RippleArtwork, TitleStrokesAreBoldAcrossTheRows) {
+    std::vector<int> runs;
+    for (std::size_t y = 20; y <= 47; ++y) {
+        int run = 0;
+        for (std::size_t x = 0; x <= 320; ++x) {
+            if (x < 320 && RIPPLE_PICTURE[320 * y + x] >= 90) {
+                ++run;
+            } else if (run > 0) {
+                runs.push_back(run);
+                run = 0;
+            }
+        }
+    }
+    ASSERT_FALSE(runs.empty());
+    std::sort(runs.begin(), runs.end());
+    EXPECT_GE(runs[runs.size() / 4], 5);
 }
 
 // Runs the scene; `position` gives the music at each frame (1 in the first) and `look` sees the
