@@ -44,6 +44,7 @@ struct Placement {
     int top_row = 1;
     bool round_top = false;  // scaled one row taller, so the curve rises into row 1
     int raise = 0;           // rows drawn above the baseline
+    int slab_width = 0;      // if set, the top and bottom serifs are solid slabs this wide
 };
 
 const std::vector<Placement> PLACEMENTS = {
@@ -55,7 +56,9 @@ const std::vector<Placement> PLACEMENTS = {
     {'F'},
     {.character = 'G', .round_top = true},
     {'H'},
-    {'I'},
+    // The narrow I gets slab serifs nearly as wide as its cell, so that a name spelt with it
+    // does not fall apart at the I.
+    {.character = 'I', .slab_width = 14},
     {'J'},
     {'K'},
     {'L'},
@@ -196,6 +199,16 @@ std::pair<int, int> ink_columns(const Coverage& glyph) {
     return {first, last};
 }
 
+// Solid serifs two rows deep at the top and the bottom of the ink, centred in the cell's room.
+void add_slab_serifs(const Placement& placement, const BlockFontCell& cell, int top, int bottom, Bitmap& out) {
+    const int room = placement.last_column - placement.first_column + 1;
+    const int first = placement.first_column + (room - placement.slab_width) / 2;
+    for (int cell_row : {top, top + 1, bottom - 1, bottom})
+        for (int cell_column = first; cell_column < first + placement.slab_width; ++cell_column)
+            out[static_cast<std::size_t>((cell.y + cell_row) * BITMAP_WIDTH + cell.x + cell_column)] =
+                BLOCK_FONT_BRIGHTEST_INK;
+}
+
 void place(FontFace& face, const Placement& placement, const std::array<std::uint8_t, 256>& levels, Bitmap& out) {
     const BlockFontCell cell = cell_of(placement.character);
     const int room = placement.last_column - placement.first_column + 1;
@@ -249,6 +262,7 @@ void place(FontFace& face, const Placement& placement, const std::array<std::uin
                 throw std::runtime_error(std::string("glyph leaves its room: ") + placement.character);
             out[static_cast<std::size_t>((cell.y + cell_row) * BITMAP_WIDTH + cell.x + cell_column)] = level;
         }
+    if (placement.slab_width > 0) add_slab_serifs(placement, cell, row + rows.first, row + rows.second, out);
 }
 
 // The space copies its cell like any character, so ink that strayed into it would show.

@@ -59,6 +59,16 @@ TEST(BlockFont, BitmapGlyphsFillTheirCells) {
     }));
 }
 
+// The narrow I closes the gap to its neighbours with slab serifs across most of its cell.
+TEST(BlockFont, TheIHasWideSlabSerifs) {
+    const BlockFontCell cell = *cell_of('I');
+    for (int row : {2, 3, GLYPH_HEIGHT - 2, GLYPH_HEIGHT - 1}) {
+        int inked = 0;
+        for (int x = 0; x < GLYPH_WIDTH; ++x) inked += bitmap_at(cell.x + x, cell.y + row) == BLOCK_FONT_BRIGHTEST_INK;
+        EXPECT_GE(inked, 14) << "row " << row;
+    }
+}
+
 // A frame with a guard band after it, to catch writes past the last row.
 struct GuardedFrame {
     static constexpr std::size_t GUARD = 320 * GLYPH_HEIGHT;
