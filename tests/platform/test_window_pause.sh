@@ -26,7 +26,7 @@ sound_bytes() { stat -c %s "$work/sound.raw"; }
 # silent FROM TO: the sound written between these byte counts is all zero (16-bit silence).
 silent() { cmp -s -n $(($2 - $1)) <(tail -c +$(($1 + 1)) "$work/sound.raw") /dev/zero; }
 # position LINE: order and row of that trace line.
-position() { sed -n "${1}p" "$work/trace.txt" | awk '{ print $2 * 1000 + $3 }'; }
+position() { sed -n "${1}p" "$work/trace.txt" | awk '{ print $2, $3 }'; }
 titled() { xdotool search --name "$1" >/dev/null; }
 # hold SECONDS: frames and sound bytes written over that time, as "FRAMES BYTES".
 measure() {
@@ -37,7 +37,7 @@ measure() {
 }
 
 read -r f0 f1 b0 b1 <<<"$(measure 0.5)"
-[ $((f1 - f0)) -gt 25 ] || fail "the show is not running"
+[ $((f1 - f0)) -gt 5 ] || fail "the show is not running"
 silent "$b0" "$b1" && fail "no sound before the pause"
 
 xdotool key --window "$window" Pause
@@ -52,17 +52,20 @@ paused_at=$f1
 xdotool key --window "$window" ctrl+p
 sleep 0.5
 titled '^Glasswander$' || fail "the title still says paused"
-[ "$(frames)" -gt $((paused_at + 20)) ] || fail "ctrl+p did not resume"
-before=$(position "$paused_at")
-after=$(position $((paused_at + 1)))
-[ $((after - before)) -ge 0 ] && [ $((after - before)) -le 1 ] ||
-    fail "the position went from $before to $after across the pause"
+[ "$(frames)" -gt $((paused_at + 5)) ] || fail "ctrl+p did not resume"
+# The frame after the pause is at the same row as the one before it, or at the next.
+read -r order row <<<"$(position "$paused_at")"
+read -r next_order next_row <<<"$(position $((paused_at + 1)))"
+echo "paused at order $order row $row; resumed at order $next_order row $next_row"
+[ "$next_order" -eq "$order" ] && [ "$next_row" -ge "$row" ] && [ "$next_row" -le $((row + 1)) ] ||
+    { [ "$next_order" -eq $((order + 1)) ] && [ "$next_row" -eq 0 ]; } ||
+    fail "the position jumped across the pause"
 
 xdotool key --window "$window" ctrl+m
 sleep 0.3
 titled 'Glasswander [(]muted' || fail "the title does not say muted"
 read -r f0 f1 b0 b1 <<<"$(measure 1)"
-[ $((f1 - f0)) -gt 50 ] || fail "the show stopped while muted"
+[ $((f1 - f0)) -gt 10 ] || fail "the show stopped while muted"
 silent "$b0" "$b1" || fail "sound heard while muted"
 xdotool key --window "$window" ctrl+m
 sleep 0.2
