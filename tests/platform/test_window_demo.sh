@@ -13,6 +13,7 @@ any_rate=
 command -v xdotool >/dev/null || { echo "xdotool is not installed: skipped"; exit 77; }
 [ -n "${DISPLAY:-}" ] || { echo "no X display: skipped"; exit 77; }
 fail() { echo "FAIL: $*"; [ -f "$work/out.txt" ] && cat -A "$work/out.txt" | tail -3; exit 1; }
+. "$(dirname "$0")/window_test_end.sh"
 
 work=$(mktemp -d)
 trap 'exec 4>&- 2>/dev/null; kill "$program" 2>/dev/null; rm -rf "$work"' EXIT
@@ -37,11 +38,7 @@ sleep 3
 frames=$(($(wc -l <"$work/trace.txt") - first))
 seconds=$(echo "$(date +%s.%N) - $start" | bc -l)
 xdotool keydown --window "$window" Escape
-for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$program" 2>/dev/null && fail "Escape did not end the demo"
-wait "$program"
-status=$?
-[ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/err.txt")"
+end_cleanly "$program" Escape
 
 end_message=$'Glasswander / Veltrix           (final version)               Made in 1996\r'
 [ "$(tail -n1 "$work/out.txt")" = "$end_message" ] || fail "the end message is not the last line"

@@ -7,6 +7,7 @@ intro=$1
 command -v xdotool >/dev/null || { echo "xdotool is not installed: skipped"; exit 77; }
 [ -n "${DISPLAY:-}" ] || { echo "no X display: skipped"; exit 77; }
 fail() { echo "FAIL: $*"; [ -f "$work/trace.txt" ] && tail -n2 "$work/trace.txt"; exit 1; }
+. "$(dirname "$0")/window_test_end.sh"
 
 work=$(mktemp -d)
 trap 'kill "$program" 2>/dev/null; rm -rf "$work"' EXIT
@@ -27,10 +28,6 @@ for key in shift ctrl alt alt+Return Shift_R Control_R; do
 done
 
 xdotool key --window "$window" space
-for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$program" 2>/dev/null && fail "Space did not end the intro"
-wait "$program"
-status=$?
-[ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/err.txt")"
+end_cleanly "$program" Space
 grep -q ' fade_in_advert$' "$work/trace.txt" || fail "the advert did not fade in after Space"
 echo "ok"

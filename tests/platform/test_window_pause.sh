@@ -9,6 +9,7 @@ demo=$1
 command -v xdotool >/dev/null || { echo "xdotool is not installed: skipped"; exit 77; }
 [ -n "${DISPLAY:-}" ] || { echo "no X display: skipped"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/window_test_end.sh"
 
 work=$(mktemp -d)
 trap 'kill "$program" 2>/dev/null; rm -rf "$work"' EXIT
@@ -73,9 +74,5 @@ read -r f0 f1 b0 b1 <<<"$(measure 0.5)"
 silent "$b0" "$b1" && fail "no sound after unmuting"
 
 xdotool keydown --window "$window" Escape
-for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$program" 2>/dev/null && fail "Escape did not end the demo"
-wait "$program"
-status=$?
-[ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/err.txt")"
+end_cleanly "$program" Escape
 echo "ok"
