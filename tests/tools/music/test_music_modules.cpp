@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -299,6 +300,22 @@ TEST(IxEntrance, ChangesRowEveryFrameThenGivesTheGreetingsAllTheirLines) {
     }
 }
 
+// Plays a song once on the Gravis UltraSound, a display frame at a time, until it comes back to
+// its start; each frame's position and its samples (left and right in turn) go to `each_frame`.
+void play_once_on_gravis(const char* name,
+                         const std::function<void(MusicPosition, const std::vector<int>&)>& each_frame) {
+    Listener listener(name, CARD_GRAVIS_ULTRASOUND, false);
+    std::vector<int> sound;
+    int top = 0;
+    for (long frame = 0; frame < 20000; ++frame) {
+        sound.clear();
+        const MusicPosition at = listener.frame(&sound);
+        top = std::max<int>(top, at.order);
+        if (top > 0 && at.order == 0 && at.row == 0) break;
+        each_frame(at, sound);
+    }
+}
+
 // A second-order filter of the audio cookbook kind, for measuring the energy in a band.
 class Biquad {
 public:
@@ -353,20 +370,13 @@ struct StereoRecording {
 };
 
 StereoRecording record_on_gravis(const ModuleCase& m) {
-    Listener listener(m.name, CARD_GRAVIS_ULTRASOUND, false);
     StereoRecording recording;
-    std::vector<int> sound;
-    int top = 0;
-    for (long frame = 0; frame < 20000; ++frame) {
-        sound.clear();
-        const MusicPosition at = listener.frame(&sound);
-        top = std::max<int>(top, at.order);
-        if (top == m.orders - 1 && at.order == 0 && at.row == 0) break;
+    play_once_on_gravis(m.name, [&](MusicPosition, const std::vector<int>& sound) {
         for (std::size_t i = 0; i + 1 < sound.size(); i += 2) {
             recording.left.push_back(sound[i]);
             recording.right.push_back(sound[i + 1]);
         }
-    }
+    });
     return recording;
 }
 
@@ -464,18 +474,11 @@ INSTANTIATE_TEST_SUITE_P(Modules, ModuleTest, testing::ValuesIn(MODULES),
 
 // Loudness of each order (RMS over its frames), for the builds and releases at the scene changes.
 std::vector<double> loudness_per_order(const char* name) {
-    Listener listener(name, CARD_GRAVIS_ULTRASOUND, false);
     std::vector<double> sum(32, 0.0), count(32, 0.0);
-    std::vector<int> sound;
-    int top = 0;
-    for (long frame = 0; frame < 20000; ++frame) {
-        sound.clear();
-        const MusicPosition at = listener.frame(&sound);
-        top = std::max<int>(top, at.order);
-        if (top > 0 && at.order == 0 && at.row == 0) break;
+    play_once_on_gravis(name, [&](MusicPosition at, const std::vector<int>& sound) {
         for (int v : sound) sum[at.order] += double(v) * v;
         count[at.order] += static_cast<double>(sound.size());
-    }
+    });
     std::vector<double> rms;
     for (std::size_t i = 0; i < sum.size() && count[i] > 0; ++i) rms.push_back(std::sqrt(sum[i] / count[i]));
     return rms;
