@@ -14,6 +14,7 @@ struct DisplaySize {
     int height;
 };
 
+// The size of the picture the display shows for the mode in force.
 DisplaySize display_size(const VgaState& state);
 
 // Fills `pixels` (display_size width * height, 0x00RRGGBB) with the frame just scanned, each

@@ -15,6 +15,8 @@ extern const std::array<std::uint8_t, LENS_QUADRANT_SIDE * LENS_QUADRANT_SIDE> L
 // The row of the lens centre over one bounce of 128 frames, 172 on the floor, 32 at the top.
 extern const std::array<std::uint8_t, 128> LENS_PATH_Y;
 
+// Shows the picture in the BackBuffer with the lens over it, a frame a retrace, until the music
+// reaches the lens's end cue; Escape ends the demo.
 void bouncing_lens();
 // The phase of the bounce carries over from one run of the scene to the next for the whole run;
 // this puts it back where it stands when the program starts.

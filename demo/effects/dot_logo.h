@@ -22,6 +22,8 @@ struct LogoAngles {
     std::uint8_t z;
 };
 
+// Writes the logo dot by dot, holds it, turns it and slides it off, until the music reaches the
+// logo's end cue; Escape ends the demo.
 void dot_logo();
 
 // Adds one dot with its top-left corner at column `x`, row `y` (0..319, 0..191) to `frame`,

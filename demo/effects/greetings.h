@@ -27,6 +27,8 @@ inline constexpr std::array<std::uint16_t, SCROLL_STEPS> SCROLL_POSITIONS = [] {
 inline constexpr std::size_t BAND_ROWS = 50;
 inline constexpr std::size_t BAND_OFFSET = 32000;
 
+// Fades the rippling title in, then steps the greetings down the Screen, until the music reaches
+// the greetings' end cue; Escape ends the demo after the fade.
 void greetings_scene();
 
 // Computes the band for the wave phase into rows 100..149 of `frame`: each pixel of the title

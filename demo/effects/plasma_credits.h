@@ -16,8 +16,10 @@ extern const Palette PLASMA_PALETTE_1;
 extern const Palette PLASMA_PALETTE_2;
 extern const Palette PLASMA_PALETTE_3;
 
-// mask_row and screen_row are byte offsets (320 x row) into the mask image and the Screen; the
-// first CREDITS_SHOWN_ROWS rows of the band are shown.
+// Decodes the credits mask and shows one credit line: `band_rows` rows of plasma through the mask
+// from mask_row on, fading in from white to `palette`, until the music reaches `end_order`;
+// Escape ends the demo. mask_row and screen_row are byte offsets (320 x row) into the mask image
+// and the Screen; the first CREDITS_SHOWN_ROWS rows of the band are shown.
 void plasma_credits(const Palette& palette, std::uint16_t mask_row, int band_rows, std::uint16_t screen_row,
                     std::uint8_t end_order);
 // The plasma's moving phases carry over from one call to the next for the whole run; this puts

@@ -16,6 +16,8 @@ extern const std::array<std::uint8_t, 64> ROTO_ZOOM;
 // Added to both step components from one window row to the next.
 inline constexpr std::int32_t ROTO_SKEW = 100;
 
+// Turns and zooms the tile inside the window of the silhouette on the Screen, fading out over its
+// last pattern, until the music reaches the rotozoom's end cue; Escape ends the demo.
 void rotozoom_scene();
 
 // Sine and cosine of the angle times the scale, 12 fraction bits (4096: one texel per pixel),

@@ -21,6 +21,8 @@ extern const TunnelMaps TUNNEL_MAPS;
 inline const TunnelMap& TUNNEL_DEPTH = TUNNEL_MAPS.depth;
 inline const TunnelMap& TUNNEL_ANGLE = TUNNEL_MAPS.angle;
 
+// Flies down the tunnel, a frame a retrace, until the music reaches the tunnel's end cue; Escape
+// ends the demo.
 void texture_tunnel();
 // The pattern quarter seen last carries over from one run of the scene to the next for the whole
 // run; this puts it back to the first quarter, as when the program starts.

@@ -43,6 +43,7 @@ void set_colour(std::uint8_t entry, std::uint8_t r, std::uint8_t g, std::uint8_t
 // True while the keyboard data port holds the Escape press code.
 bool escape_pressed();
 
+// Whole frames filled or copied.
 void fill_frame(Frame frame, std::uint8_t value);
 void copy_frame(Frame destination, ConstFrame source);
 // Runs of whole rows, as the wipes move them.
