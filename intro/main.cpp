@@ -7,16 +7,18 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
 int main(int argc, char** argv) {
     pc::prepare_process();
     const pc::CommandLine command_line = pc::parse_command_line(pc::Program::intro, argc, argv);
+    const std::string name = pc::invoked_name(pc::Program::intro, argv[0]);
     if (!command_line.error.empty()) {
-        std::fprintf(stderr, "intro: %s\n", command_line.error.c_str());
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), command_line.error.c_str());
         return 2;
     }
     if (command_line.show_help) {
-        std::fputs(pc::usage_text(pc::Program::intro).c_str(), stdout);
+        std::fputs(pc::usage_text(pc::Program::intro, name).c_str(), stdout);
         return 0;
     }
     if (command_line.show_version) {
@@ -28,7 +30,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         pc::stop_machine();
         pc::end_status_line();
-        std::fprintf(stderr, "intro: %s\n", error.what());
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.what());
         return 1;
     }
 }

@@ -202,13 +202,20 @@ std::string refused_long_option(const std::vector<const OptionSpec*>& options, s
 
 }  // namespace
 
-std::string usage_text(Program program) {
+std::string invoked_name(Program program, const char* argv0) {
+    const std::string_view path = argv0 ? argv0 : "";
+    const std::string_view name = path.substr(path.find_last_of('/') + 1);
+    if (!name.empty()) return std::string(name);
+    return program == Program::demo ? "demo" : "intro";
+}
+
+std::string usage_text(Program program, std::string_view name) {
     const bool demo = program == Program::demo;
-    std::string text = demo ? "Usage: demo [options]\n"
-                              "Asks for the sound card (unless --card names it), then plays the show in a window.\n"
-                              "Escape ends it.\n"
-                            : "Usage: intro [options]\n"
-                              "Shows the board's advert; any key ends the dot swarm.\n";
+    if (name.empty()) name = demo ? "demo" : "intro";
+    std::string text = "Usage: " + std::string(name) + " [options]\n";
+    text += demo ? "Asks for the sound card (unless --card names it), then plays the show in a window.\n"
+                   "Escape ends it.\n"
+                 : "Shows the board's advert; any key ends the dot swarm.\n";
     constexpr std::size_t HELP_COLUMN = 23;
     for (const OptionSpec* spec : options_of(program)) {
         std::string left = "  ";

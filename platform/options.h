@@ -5,6 +5,7 @@
 #include "platform/machine.h"
 
 #include <string>
+#include <string_view>
 
 namespace pc {
 
@@ -26,6 +27,10 @@ struct CommandLine {
 };
 
 CommandLine parse_command_line(Program program, int argc, char** argv);
-std::string usage_text(Program program);
+// The name the program was started by, without its folder (an installed demo is glasswander),
+// for --help and messages; the build's name (demo, intro) when argv[0] gives none.
+std::string invoked_name(Program program, const char* argv0);
+// The --help text; its usage line names the program `name`, by default the build's name.
+std::string usage_text(Program program, std::string_view name = {});
 
 }  // namespace pc

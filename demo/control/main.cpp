@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <string>
 
 namespace {
 
@@ -30,12 +31,13 @@ pc::MachineOptions machine_options(const pc::CommandLine& command_line) {
 int main(int argc, char** argv) {
     pc::prepare_process();
     const pc::CommandLine command_line = pc::parse_command_line(pc::Program::demo, argc, argv);
+    const std::string name = pc::invoked_name(pc::Program::demo, argv[0]);
     if (!command_line.error.empty()) {
-        std::fprintf(stderr, "demo: %s\n", command_line.error.c_str());
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), command_line.error.c_str());
         return 2;
     }
     if (command_line.show_help) {
-        std::fputs(pc::usage_text(pc::Program::demo).c_str(), stdout);
+        std::fputs(pc::usage_text(pc::Program::demo, name).c_str(), stdout);
         return 0;
     }
     if (command_line.show_version) {
@@ -54,7 +56,7 @@ int main(int argc, char** argv) {
         if (!pc::stop_machine()) exit_code = 1;
     } catch (const std::exception& error) {
         pc::end_status_line();
-        std::fprintf(stderr, "demo: %s\n", error.what());
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.what());
         pc::stop_machine();
         exit_code = 1;
     }

@@ -42,6 +42,13 @@ for page in glasswander glasswander-intro; do
         [ ! -s "$work/man" ] || { cat "$work/man"; fail "man -l $page.6.gz"; }
 done
 
+# The installed programs call themselves by their installed names.
+for program in glasswander glasswander-intro; do
+    "$prefix/bin/$program" --help | head -n 1 | grep -qx "Usage: $program \[options\]" || fail "$program --help: $("$prefix/bin/$program" --help | head -n 1)"
+    complaint=$("$prefix/bin/$program" --no-such-option 2>&1 > /dev/null || true)
+    [[ $complaint == "$program: unknown option"* ]] || fail "$program complains as: $complaint"
+done
+
 # From a folder without data files, as a user would start it.
 mkdir "$work/elsewhere"
 cd "$work/elsewhere"

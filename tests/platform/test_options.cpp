@@ -160,3 +160,26 @@ TEST(Options, IntroStartUpScreen) {
 }
 
 }  // namespace
+
+// --help and the messages name the program as it was started: installed, the demo is glasswander.
+TEST(Options, ProgramNamedAsStarted) {
+    const struct {
+        pc::Program program;
+        const char* argv0;
+        const char* name;
+    } cases[] = {
+        {pc::Program::demo, "/usr/games/glasswander", "glasswander"},
+        {pc::Program::intro, "glasswander-intro", "glasswander-intro"},
+        {pc::Program::demo, "./demo", "demo"},
+        {pc::Program::demo, "", "demo"},
+        {pc::Program::intro, nullptr, "intro"},
+        {pc::Program::intro, "folder/", "intro"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argv0 ? c.argv0 : "no argv[0]");
+        const std::string name = pc::invoked_name(c.program, c.argv0);
+        EXPECT_EQ(name, c.name);
+        EXPECT_EQ(pc::usage_text(c.program, name).rfind("Usage: " + name + " [options]\n", 0), 0u);
+    }
+    EXPECT_EQ(pc::usage_text(pc::Program::intro).rfind("Usage: intro [options]\n", 0), 0u);
+}
