@@ -1,6 +1,8 @@
-// The cost of a whole run of the demo: headless as fast as it goes, and recorded into a video.
-// Each reports how many times faster than real time (70 frames a second) it ran.
+// The cost of a whole run of the demo: headless as fast as it goes, and recorded into a video
+// (on every CPU this process may use, or on four as under taskset -c 0-3). Each reports how many
+// times faster than real time (70 frames a second) it ran.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -26,6 +28,7 @@ void run_demo(benchmark::State& state, const std::string& options) {
                                 options + " < input > /dev/null";
     double frames = 0;
     for (auto _ : state) {
+        for (const char* video : {"run.mp4", "run.mkv"}) std::filesystem::remove(folder / video);  // never replaced
         const auto start = std::chrono::steady_clock::now();
         if (std::system(command.c_str()) != 0) state.SkipWithError("the demo failed");
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -41,9 +44,27 @@ void run_demo(benchmark::State& state, const std::string& options) {
 
 void BM_HeadlessRun(benchmark::State& state) { run_demo(state, ""); }
 void BM_RecordedRun(benchmark::State& state) { run_demo(state, "--record run.mp4"); }
+void BM_RecordedLosslessRun(benchmark::State& state) { run_demo(state, "--record run.mkv"); }
+
+void BM_RecordedRunOnFourCpus(benchmark::State& state) {
+    cpu_set_t all, four;
+    sched_getaffinity(0, sizeof all, &all);
+    CPU_ZERO(&four);
+    int chosen = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && chosen < 4; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &four);
+            ++chosen;
+        }
+    sched_setaffinity(0, sizeof four, &four);  // the demo and its encoders inherit it
+    run_demo(state, "--record run.mp4");
+    sched_setaffinity(0, sizeof all, &all);
+}
 
 BENCHMARK(BM_HeadlessRun)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_RecordedRun)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_RecordedLosslessRun)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_RecordedRunOnFourCpus)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
