@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,6 +154,23 @@ TEST_F(DemoOnTerminal, IgnoredHangupStaysIgnoredAtAPrompt) {
     const int status = wait_for_end();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_TRUE(terminal_as_found());
+}
+
+// The recording's progress line says how far it is and how long is left, and is ended before the
+// end message, which starts a line of its own.
+TEST_F(DemoOnTerminal, RecordingProgressEndsBeforeTheEndMessage) {
+    if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    start({"--card", "gus", "--escape-at", "400", "--record", "run.mp4"});
+    ASSERT_TRUE(wait_for_text("Made in 1996"));
+    const int status = wait_for_end();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << demo_.seen;
+    EXPECT_TRUE(std::regex_search(demo_.seen, std::regex("\r[^\r\n]*run[.]mp4: [ 0-9]+% done, about [0-9]+ s left")))
+        << demo_.seen;
+    const std::size_t message = demo_.seen.find("Glasswander / Veltrix");
+    ASSERT_NE(message, std::string::npos);
+    ASSERT_GT(message, 0u);
+    EXPECT_EQ(demo_.seen[message - 1], '\n') << demo_.seen;
+    EXPECT_TRUE(fs::exists(folder_ / "run.mp4"));
 }
 
 }  // namespace
