@@ -18,7 +18,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -62,6 +61,22 @@ std::vector<std::pair<pid_t, std::string>> children_of(pid_t parent) {
         if (ppid == parent) children.emplace_back(std::stoi(name), read_file(entry.path() / "cmdline"));
     }
     return children;
+}
+
+// FRAME ORDER ROW SCREEN_CRC DAC_CRC STEP, and nothing else.
+bool is_trace_line(const std::string& line) {
+    std::istringstream words(line);
+    std::vector<std::string> fields;
+    for (std::string word; words >> word;) fields.push_back(word);
+    const auto all_of = [](const std::string& text, const char* allowed) {
+        return !text.empty() && text.find_first_not_of(allowed) == std::string::npos;
+    };
+    return fields.size() == 6 &&
+           line ==
+               fields[0] + " " + fields[1] + " " + fields[2] + " " + fields[3] + " " + fields[4] + " " + fields[5] &&
+           all_of(fields[0], "0123456789") && all_of(fields[1], "0123456789") && all_of(fields[2], "0123456789") &&
+           fields[3].size() == 8 && all_of(fields[3], "0123456789abcdef") && fields[4].size() == 8 &&
+           all_of(fields[4], "0123456789abcdef") && all_of(fields[5], "abcdefghijklmnopqrstuvwxyz0123456789_");
 }
 
 bool process_exists(pid_t pid) {
@@ -295,11 +310,10 @@ TEST_F(DemoRecording, ClosedOrBrokenStandardOutputCostsNothing) {
         if (c.frames > 0) {
             EXPECT_EQ(frames_in(folder_ / "run.mp4"), std::to_string(c.frames) + "\n");
         }
-        const std::regex trace_line("[0-9]+ [0-9]+ [0-9]+ [0-9a-f]{8} [0-9a-f]{8} [a-z_0-9]+");
         std::ifstream trace(folder_ / "trace.txt");
         int lines = 0;
         for (std::string line; std::getline(trace, line); ++lines) {
-            ASSERT_TRUE(std::regex_match(line, trace_line)) << line;
+            ASSERT_TRUE(is_trace_line(line)) << line;
             ASSERT_EQ(line.substr(0, line.find(' ')), std::to_string(lines));
         }
         if (c.frames > 0) {

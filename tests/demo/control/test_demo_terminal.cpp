@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -164,8 +163,11 @@ TEST_F(DemoOnTerminal, RecordingProgressEndsBeforeTheEndMessage) {
     ASSERT_TRUE(wait_for_text("Made in 1996"));
     const int status = wait_for_end();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << demo_.seen;
-    EXPECT_TRUE(std::regex_search(demo_.seen, std::regex("\r[^\r\n]*run[.]mp4: [ 0-9]+% done, about [0-9]+ s left")))
-        << demo_.seen;
+    const std::size_t progress = demo_.seen.find("\rrecording run.mp4: ");
+    ASSERT_NE(progress, std::string::npos) << demo_.seen;
+    const std::string line = demo_.seen.substr(progress + 1, demo_.seen.find('\r', progress + 1) - progress - 1);
+    EXPECT_NE(line.find("% done, about "), std::string::npos) << line;
+    EXPECT_NE(line.find(" s left"), std::string::npos) << line;
     const std::size_t message = demo_.seen.find("Glasswander / Veltrix");
     ASSERT_NE(message, std::string::npos);
     ASSERT_GT(message, 0u);
