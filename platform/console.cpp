@@ -28,13 +28,16 @@ int pending_byte = NO_BYTE;  // read while looking for an escape sequence, not p
 
 struct termios saved_mode;
 volatile std::sig_atomic_t mode_changed = 0;
-bool show_on = false;  // the terminal echoes nothing until the show ends
+volatile std::sig_atomic_t show_on = 0;  // the terminal echoes nothing until the show ends
 
+// Also from a signal handler. After the show, TCSAFLUSH drops what was typed into the terminal
+// meanwhile: it was meant for the window, not for the shell.
 void restore_terminal() {
     if (mode_changed) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
+        tcsetattr(STDIN_FILENO, show_on ? TCSAFLUSH : TCSANOW, &saved_mode);
         mode_changed = 0;
     }
+    show_on = 0;
 }
 
 // The terminal's mode goes back as it was found however the program ends.
@@ -116,15 +119,12 @@ void console_begin_show() {
     struct termios quiet = saved_mode;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
     mode_changed = 1;
-    show_on = true;
+    show_on = 1;
     tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
 }
 
 void console_end_show() {
-    if (!show_on) return;
-    show_on = false;
-    if (mode_changed) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_mode);  // TCSAFLUSH drops what was typed
-    mode_changed = 0;
+    if (show_on) restore_terminal();
 }
 
 void console_write(std::string_view text) {

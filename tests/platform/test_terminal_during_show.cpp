@@ -27,7 +27,7 @@ constexpr const char* TYPED = "typed while the show runs\r";
 
 struct Outcome {
     bool echo_went_off = false;
-    int exit_status = -1;
+    int exit_status = -1;    // or minus the signal that ended the program
     std::string shown;       // everything the terminal received from the program
     int left_for_the_shell;  // bytes still waiting to be read once the program has ended
     termios before{}, after{};
@@ -46,8 +46,9 @@ void drain(int master, std::string& shown) {
 }
 
 // Starts the program on a new terminal, answers its prompts with `answers`, waits until the show
-// has turned echo off, types into the terminal and lets the program end.
-Outcome run_on_terminal(std::vector<std::string> arguments, const std::string& answers) {
+// has turned echo off, types into the terminal and lets the program end, or ends it with
+// `signal_number` a moment later.
+Outcome run_on_terminal(std::vector<std::string> arguments, const std::string& answers, int signal_number) {
     Outcome outcome;
     int master = -1, slave = -1;
     if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return outcome;
@@ -77,6 +78,10 @@ Outcome run_on_terminal(std::vector<std::string> arguments, const std::string& a
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     (void)!write(master, TYPED, std::strlen(TYPED));
+    if (signal_number != 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(child, signal_number);
+    }
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
         drain(master, outcome.shown);
@@ -84,7 +89,7 @@ Outcome run_on_terminal(std::vector<std::string> arguments, const std::string& a
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     drain(master, outcome.shown);
-    outcome.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -1;
     outcome.left_for_the_shell = -1;
     ioctl(slave, FIONREAD, &outcome.left_for_the_shell);
     tcgetattr(slave, &outcome.after);
@@ -98,17 +103,20 @@ TEST(TerminalDuringShow, TypedKeysAreNeitherEchoedNorLeftAndTheModeIsAsFound) {
         const char* what;
         std::vector<std::string> arguments;
         std::string answers;  // typed at the start: the demo's prompts
+        int signal_number;    // sent during the show, or 0
     };
     const Case cases[] = {
-        {"demo after its prompts", {DEMO_PROGRAM, "--escape-at", "140"}, "127"},
-        {"demo with --card", {DEMO_PROGRAM, "--card", "sb", "--escape-at", "140"}, ""},
-        {"intro", {INTRO_PROGRAM, "--key-at", "100"}, ""},
+        {"demo after its prompts", {DEMO_PROGRAM, "--escape-at", "140"}, "127", 0},
+        {"demo with --card", {DEMO_PROGRAM, "--card", "sb", "--escape-at", "140"}, "", 0},
+        {"demo ended by TERM", {DEMO_PROGRAM, "--card", "gus"}, "", SIGTERM},
+        {"intro", {INTRO_PROGRAM, "--key-at", "100"}, "", 0},
+        {"intro ended by INT", {INTRO_PROGRAM}, "", SIGINT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Outcome outcome = run_on_terminal(c.arguments, c.answers);
+        const Outcome outcome = run_on_terminal(c.arguments, c.answers, c.signal_number);
         EXPECT_TRUE(outcome.echo_went_off);
-        EXPECT_EQ(outcome.exit_status, 0) << outcome.shown;
+        EXPECT_EQ(outcome.exit_status, -c.signal_number) << outcome.shown;
         EXPECT_EQ(outcome.shown.find("typed while"), std::string::npos) << outcome.shown;
         EXPECT_EQ(outcome.left_for_the_shell, 0);
         EXPECT_EQ(outcome.after.c_lflag, outcome.before.c_lflag);
