@@ -8,9 +8,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 "$here/scripts/setup.sh" --tests
 jobs=$(nproc)
 
-"$here/scripts/build.sh" "$here/build" -DCMAKE_BUILD_TYPE=Release -DWARNINGS_AS_ERRORS=ON
-(cd "$here/build" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
+# The tests and benchmarks are asked for by name: ./run.sh configures the same build folder
+# without them, and a cached OFF would leave ctest nothing to run.
+"$here/scripts/build.sh" "$here/build" -DCMAKE_BUILD_TYPE=Release -DWARNINGS_AS_ERRORS=ON -DBUILD_TESTING=ON \
+    -DBUILD_BENCHMARKS=ON
+(cd "$here/build" && ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 600)
 
 "$here/scripts/build.sh" "$here/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWARNINGS_AS_ERRORS=ON \
-    -DSANITIZE=ON -DBUILD_BENCHMARKS=OFF
-(cd "$here/build-sanitize" && ctest --output-on-failure --parallel "$jobs" --timeout 900)
+    -DSANITIZE=ON -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=OFF
+(cd "$here/build-sanitize" && ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 900)
