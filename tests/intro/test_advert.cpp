@@ -38,7 +38,7 @@ TEST(Advert, LinesHaveTheirLengthsAndIndentsWithoutTrailingSpaces) {
     }
 }
 
-TEST(Advert, FixedLinesStandAsGiven) {
+TEST(Advert, FixedLinesKeepTheirWording) {
     EXPECT_EQ(content(ADVERT_LINES[15]), "Demos/Musique/Code/Emulateurs/graphisme/.....And All That Ya What you want!");
     EXPECT_EQ(content(ADVERT_LINES[17]), "3.2 Go - 24h24");
     EXPECT_EQ(content(ADVERT_LINES[19]), "Open Since 24/12/96!");

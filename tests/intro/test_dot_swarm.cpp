@@ -14,7 +14,7 @@
 
 namespace {
 
-TEST(SwarmCurve, HasTheListedPlateausAndEntries) {
+TEST(SwarmCurve, PlateausSampledEntriesAndSmoothness) {
     struct Stretch {
         std::size_t first, last;
         int value;
@@ -29,20 +29,24 @@ TEST(SwarmCurve, HasTheListedPlateausAndEntries) {
                              {500, 500, 100},
                              {750, 750, 100}})
         for (std::size_t i = s.first; i <= s.last; ++i) EXPECT_EQ(SWARM_CURVE[i], s.value) << "entry " << i;
-    // Listed entries and their mirror images.
-    for (const auto& [entry, value] : std::map<std::size_t, int>{{6, 99},
-                                                                 {24, 91},
-                                                                 {45, 71},
-                                                                 {46, 69},
-                                                                 {105, 17},
-                                                                 {118, 17},
-                                                                 {174, 63},
-                                                                 {199, 86},
-                                                                 {233, 99},
-                                                                 {500 - 24, 200 - 91},
-                                                                 {1000 - 46, 69},
-                                                                 {500 + 105, 200 - 17},
-                                                                 {1000 - 174, 63}})
+    // Sampled entries and their mirror images.
+    struct Entry {
+        std::size_t entry;
+        int value;
+    };
+    for (const auto& [entry, value] : {Entry{6, 99},
+                                       {24, 91},
+                                       {45, 71},
+                                       {46, 69},
+                                       {105, 17},
+                                       {118, 17},
+                                       {174, 63},
+                                       {199, 86},
+                                       {233, 99},
+                                       {500 - 24, 200 - 91},
+                                       {1000 - 46, 69},
+                                       {500 + 105, 200 - 17},
+                                       {1000 - 174, 63}})
         EXPECT_EQ(SWARM_CURVE[entry], value) << "entry " << entry;
     const auto [lowest, highest] = std::minmax_element(SWARM_CURVE.begin(), SWARM_CURVE.end());
     EXPECT_EQ(*lowest, 16);

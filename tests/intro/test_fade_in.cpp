@@ -34,7 +34,7 @@ TEST(FadeBands, EachStepMovesTheLevelsUpByOneByte) {
     }
 }
 
-TEST(FadeBands, TellingTriplesAfterEightySteps) {
+TEST(FadeBands, TriplesAfterTheEightyStepsOfTheFade) {
     fade_bands.fill(0);
     for (int s = 0; s < 80; ++s) shift_fade_bands();
     auto triple = [](int k) {

@@ -87,17 +87,24 @@ TEST_F(DemoProgram, PromptsThenTheEndMessageWhenThePicturesAreMissing) {
 }
 
 TEST_F(DemoProgram, FirstModuleThatCannotBeLoaded) {
-    const std::map<std::string, std::vector<char>> cases = {
-        {"missing", {}}, {"empty", {}}, {"directory", {}}, {"random bytes", {}}};
-    for (const auto& [what, unused] : cases) {
-        SCOPED_TRACE(what);
+    struct Case {
+        const char* what;
+        void (*make)(const std::filesystem::path& module);  // leaves `module` as the case has it
+    };
+    const Case cases[] = {
+        {"missing", [](const std::filesystem::path&) {}},
+        {"empty", [](const std::filesystem::path& module) { std::ofstream(module).close(); }},
+        {"directory", [](const std::filesystem::path& module) { std::filesystem::create_directory(module); }},
+        {"random bytes",
+         [](const std::filesystem::path& module) {
+             std::ofstream random(module, std::ios::binary);
+             for (int i = 0; i < 5000; ++i) random.put(static_cast<char>((i * 7919 + 13) % 251));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         std::filesystem::remove_all(folder_ / "zub");
-        if (what == "empty") std::ofstream(folder_ / "zub").close();
-        if (what == "directory") std::filesystem::create_directory(folder_ / "zub");
-        if (what == "random bytes") {
-            std::ofstream random(folder_ / "zub", std::ios::binary);
-            for (int i = 0; i < 5000; ++i) random.put(static_cast<char>((i * 7919 + 13) % 251));
-        }
+        c.make(folder_ / "zub");
         const Outcome outcome = run("127");
         EXPECT_EQ(outcome.exit_code, 0);
         EXPECT_EQ(outcome.output, PROMPTS + SOUND_FILE_ERROR);

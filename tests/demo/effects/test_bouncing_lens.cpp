@@ -1,4 +1,4 @@
-// Bouncing lens: its tables against their telling values, the magnification at the centre and
+// Bouncing lens: its tables at sampled points, the magnification at the centre and
 // the rim, the wrap-around at the sides with every access inside the frames, and the path phase
 // that carries over from one run to the next.
 #include "demo/effects/bouncing_lens.h"
@@ -17,7 +17,7 @@ namespace {
 
 std::uint8_t scale(int cx, int cy) { return LENS_SCALE[static_cast<std::size_t>(32 * cy + cx)]; }
 
-TEST(LensTables, TellingValues) {
+TEST(LensTables, ScaleAlongTheAxesDiscAndBouncePath) {
     struct Axis {
         int distance, scale;
     };

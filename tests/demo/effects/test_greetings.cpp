@@ -29,7 +29,7 @@ TEST(GreetingsTables, WaveMirrorsAndPositionsStepFourRows) {
     for (std::size_t k = 1; k < SCROLL_STEPS; ++k) EXPECT_EQ(SCROLL_POSITIONS[k] - SCROLL_POSITIONS[k - 1], 1280);
 }
 
-TEST(GreetingsText, LaidOutLikeTheCreditsTable) {
+TEST(GreetingsText, BlankLinesHeadingsAndCentredNamesInOrder) {
     const std::string blank(16, ' ');
     for (std::size_t k : {0, 4, 5, 8, 22, 23, 27}) EXPECT_EQ(line_of(k), blank) << k;
     for (std::size_t k = 34; k < GREETINGS_LINES; ++k) EXPECT_EQ(line_of(k), blank) << k;

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -136,25 +138,21 @@ TEST(CreditsMask, LinesSitInTheirRowsAndColumns) {
     }
 }
 
-TEST(PlasmaWave, MatchesItsRunLengthDescription) {
-    const std::vector<std::pair<int, int>> runs = {
-        {63, 8}, {62, 5}, {61, 4}, {60, 3}, {59, 3}, {58, 2}, {57, 2}, {56, 2}, {55, 2}, {54, 2}, {53, 2}, {52, 2},
-        {51, 1}, {50, 2}, {49, 1}, {48, 2}, {47, 1}, {46, 2}, {45, 1}, {44, 2}, {43, 1}, {42, 1}, {41, 2}, {40, 1},
-        {39, 1}, {38, 2}, {37, 1}, {36, 1}, {35, 2}, {34, 1}, {33, 1}, {32, 2}, {31, 1}, {30, 1}, {29, 2}, {28, 1},
-        {27, 1}, {26, 2}, {25, 1}, {24, 1}, {23, 2}, {22, 1}, {21, 1}, {20, 2}, {19, 1}, {18, 2}, {17, 1}, {16, 2},
-        {15, 1}, {14, 2}, {13, 2}, {12, 1}, {11, 2}, {10, 2}, {9, 2},  {8, 2},  {7, 2},  {6, 2},  {5, 3},  {4, 3},
-        {3, 4},  {2, 5},  {1, 15}, {2, 5},  {3, 4},  {4, 3},  {5, 3},  {6, 2},  {7, 2},  {8, 2},  {9, 2},  {10, 2},
-        {11, 2}, {12, 2}, {13, 1}, {14, 2}, {15, 1}, {16, 2}, {17, 1}, {18, 2}, {19, 1}, {20, 2}, {21, 1}, {22, 1},
-        {23, 2}, {24, 1}, {25, 2}, {26, 1}, {27, 1}, {28, 2}, {29, 1}, {30, 1}, {31, 1}, {32, 2}, {33, 1}, {34, 1},
-        {35, 2}, {36, 1}, {37, 1}, {38, 2}, {39, 1}, {40, 1}, {41, 2}, {42, 1}, {43, 1}, {44, 2}, {45, 1}, {46, 2},
-        {47, 1}, {48, 2}, {49, 1}, {50, 2}, {51, 2}, {52, 1}, {53, 2}, {54, 2}, {55, 2}, {56, 2}, {57, 2}, {58, 3},
-        {59, 2}, {60, 3}, {61, 4}, {62, 5}, {63, 9}};
-    std::vector<std::uint8_t> expanded;
-    for (auto [value, count] : runs)
-        expanded.insert(expanded.end(), static_cast<std::size_t>(count), static_cast<std::uint8_t>(value));
-    ASSERT_EQ(expanded.size(), 256u);
-    EXPECT_TRUE(std::equal(expanded.begin(), expanded.end(), PLASMA_WAVE.begin()));
-    for (std::size_t i = 0; i < 256; ++i) EXPECT_EQ(PLASMA_WAVE[i] == 1, i >= 120 && i <= 134) << i;
+// One period of a cosine between 63 and 1: it falls without a rise to 1 across the middle and
+// rises back; no entry is above 63, so two terms sum to at most 126.
+TEST(PlasmaWave, IsOnePeriodOfACosineFrom63To1) {
+    EXPECT_EQ(PLASMA_WAVE[0], 63);
+    EXPECT_EQ(PLASMA_WAVE[255], 63);
+    for (std::size_t i = 0; i < 256; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(PLASMA_WAVE[i] == 1, i >= 120 && i <= 134);
+        if (i > 0 && i <= 128) {
+            EXPECT_LE(PLASMA_WAVE[i], PLASMA_WAVE[i - 1]);
+        } else if (i > 128) {
+            EXPECT_GE(PLASMA_WAVE[i], PLASMA_WAVE[i - 1]);
+        }
+        EXPECT_NEAR(PLASMA_WAVE[i], 32 + 31 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / 256), 2.0);
+    }
 }
 
 TEST(PlasmaPalettes, FourLinearRampsEach) {

@@ -1,4 +1,4 @@
-// Texture tunnel: the depth and angle maps against their telling entries, the half-turned lower
+// Texture tunnel: the depth and angle maps at sampled points and their symmetry, the half-turned lower
 // half with its two untouched pixels, and the motion that follows the music's row.
 #include "demo/effects/texture_tunnel.h"
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-TEST(TunnelMaps, TellingEntriesAndSymmetry) {
+TEST(TunnelMaps, SampledEntriesAndMirrorSymmetry) {
     struct Entry {
         int x, y, depth, angle;
     };
