@@ -1,0 +1,33 @@
+// The page's sound device: WebAudio fed from the source by the page's script, and the heard
+// position told from the time the output reports it is playing.
+#pragma once
+
+#include "platform/audio.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace pc {
+
+class WebAudio {
+public:
+    ~WebAudio() { close(); }
+
+    // False when the browser offers no sound output at this format.
+    bool open(const AudioFormat& format, AudioSource source);
+    void close();
+    // Never less than an earlier answer: the listener does not go back in time.
+    std::uint64_t frames_heard();
+
+    // Renders `frames` frames for the output into a buffer of the open format.
+    const std::uint8_t* fill(int frames);
+
+private:
+    AudioSource source_;
+    AudioFormat format_{};
+    std::vector<std::uint8_t> buffer_;
+    std::uint64_t last_answer_ = 0;
+    bool open_ = false;
+};
+
+}  // namespace pc

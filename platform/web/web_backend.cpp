@@ -1,0 +1,145 @@
+// The browser's backends. In real time the frames are shown in the page's screen on a 70 Hz
+// wall-clock grid, the program sleeping (and the browser running) until each deadline, with
+// WebAudio for sound. Headless is the bench's virtual time: the sound rendered in lock-step,
+// exactly 1/70 s per refresh, as fast as the page goes, giving the browser a turn every few
+// hundredths of a second (the picture of that moment is shown then). The page's keys reach the virtual keyboard while
+// the display is open, and the console otherwise.
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "platform/display.h"
+#include "platform/keyboard.h"
+#include "platform/machine_internal.h"
+#include "platform/sdl/refresh_grid.h"
+#include "platform/web/web_audio.h"
+#include "platform/web/web_console.h"
+#include "platform/web/web_keys.h"
+#include "platform/web/web_screen.h"
+
+#include <emscripten.h>
+
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace pc {
+namespace {
+
+constexpr std::uint8_t RELEASE = 0x80;
+constexpr int REFRESHES_PER_SECOND = 70;
+constexpr double TURN_SECONDS = 0.05;  // headless: the longest stretch without the browser's turn
+
+// The frame just scanned, at its native size, on the page's screen.
+class PageScreen {
+public:
+    void show(const VgaState& state) {
+        const DisplaySize size = display_size(state);
+        frame_.resize(static_cast<std::size_t>(size.width * size.height));
+        render_display(state, frame_);
+        show_on_page(frame_, size.width, size.height);
+    }
+
+private:
+    std::vector<std::uint32_t> frame_;
+};
+
+void sleep_until(RefreshGrid::Clock::time_point deadline) {
+    const double milliseconds = std::chrono::duration<double, std::milli>(deadline - RefreshGrid::Clock::now()).count();
+    if (milliseconds > 0) emscripten_sleep(static_cast<unsigned>(std::ceil(milliseconds)));
+}
+
+class PageBackend final : public Backend {
+public:
+    void open_display() override { grid_.start(RefreshGrid::Clock::now()); }
+
+    // The frame goes up at its deadline; the browser shows it at its next display refresh.
+    void present(const VgaState& state) override {
+        sleep_until(grid_.next_deadline(RefreshGrid::Clock::now()));
+        screen_.show(state);
+    }
+
+    void close_display() override {}
+
+    bool open_audio(const AudioFormat& format, AudioSource source) override {
+        return audio_.open(format, std::move(source));
+    }
+    void close_audio() override { audio_.close(); }
+    // One thread: the output's requests come only while the program waits for the browser.
+    void lock_audio() override {}
+    void unlock_audio() override {}
+    std::uint64_t audio_frames_heard() override { return audio_.frames_heard(); }
+
+private:
+    RefreshGrid grid_;
+    PageScreen screen_;
+    WebAudio audio_;
+};
+
+class PageBench final : public Backend {
+public:
+    void open_display() override { last_turn_ = RefreshGrid::Clock::now(); }
+
+    void present(const VgaState& state) override {
+        if (source_) {
+            source_(sound_.data(), frames_per_refresh_);
+            frames_rendered_ += frames_per_refresh_;
+        }
+        const auto now = RefreshGrid::Clock::now();
+        if (std::chrono::duration<double>(now - last_turn_).count() < TURN_SECONDS) return;
+        screen_.show(state);
+        emscripten_sleep(0);
+        last_turn_ = RefreshGrid::Clock::now();
+    }
+
+    void close_display() override {}
+
+    bool open_audio(const AudioFormat& format, AudioSource source) override {
+        source_ = std::move(source);
+        frames_per_refresh_ = static_cast<std::size_t>(format.rate / REFRESHES_PER_SECOND);
+        sound_.resize(frames_per_refresh_ * static_cast<std::size_t>(format.channels * format.bits / 8));
+        frames_rendered_ = 0;
+        return true;
+    }
+    void close_audio() override { source_ = nullptr; }
+    void lock_audio() override {}
+    void unlock_audio() override {}
+    std::uint64_t audio_frames_heard() override { return frames_rendered_; }
+
+private:
+    AudioSource source_;
+    std::size_t frames_per_refresh_ = 0;
+    std::vector<std::uint8_t> sound_;
+    std::uint64_t frames_rendered_ = 0;
+    PageScreen screen_;
+    RefreshGrid::Clock::time_point last_turn_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_backend(const MachineOptions& options) {
+    if (!options.record_file.empty())
+        throw std::runtime_error("no recordings in the browser: the page has no files to write");
+    if (options.backend == BackendKind::headless) return std::make_unique<PageBench>();
+    return std::make_unique<PageBackend>();
+}
+
+}  // namespace pc
+
+// A key event of the page: true when it is the PC's (the page then leaves it alone). While the
+// display is open it reaches the virtual keyboard; otherwise a press types at the console.
+extern "C" EMSCRIPTEN_KEEPALIVE bool web_key(const char* code, const char* key, bool control, bool down) {
+    const pc::PageKey pc_key = pc::page_key(code, key, control);
+    if (pc::display_is_open()) {
+        if (pc_key.scan_code == 0) return false;
+        pc::key_event(down ? pc_key.scan_code : static_cast<std::uint8_t>(pc_key.scan_code | pc::RELEASE),
+                      down ? pc_key.character : 0);
+        return true;
+    }
+    if (!down) return pc_key.scan_code != 0;
+    constexpr int CONTROL_D = 4;
+    if (pc_key.character == CONTROL_D)
+        pc::console_type(pc::CONSOLE_END_OF_INPUT);
+    else if (pc_key.character != 0)
+        pc::console_type(pc_key.character);
+    return pc_key.scan_code != 0;
+}

@@ -1,0 +1,85 @@
+// The console on the page: the programs' text goes to an 80 x 25 text screen drawn in the page's
+// screen while the virtual PC's display is closed (and mirrored as plain text for the page), and
+// keys come from the page, the answers given in the address first. A read waits for the browser.
+#include "platform/console.h"
+
+#include "platform/machine_internal.h"
+#include "platform/web/text_console.h"
+#include "platform/web/web_console.h"
+#include "platform/web/web_screen.h"
+
+#include <emscripten.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+extern "C" {
+// The console's text, for the page's plain-text mirror of it.
+void web_console_text(const char* text);
+}
+
+namespace pc {
+namespace {
+
+constexpr double MILLISECONDS_PER_REFRESH = 1000.0 / 70;
+constexpr int WIDTH = 720;
+constexpr int HEIGHT = 400;
+
+struct PageConsole {
+    TextConsole screen;
+    std::vector<std::uint32_t> picture = std::vector<std::uint32_t>(WIDTH * HEIGHT);
+    std::deque<int> typed;
+    bool ended = false;
+};
+
+PageConsole& page_console() {
+    static PageConsole console;
+    return console;
+}
+
+std::uint32_t refresh_now() { return static_cast<std::uint32_t>(emscripten_get_now() / MILLISECONDS_PER_REFRESH); }
+
+}  // namespace
+
+void show_console() {
+    if (display_is_open()) return;
+    PageConsole& console = page_console();
+    console.screen.render(refresh_now(), console.picture);
+    show_on_page(console.picture, WIDTH, HEIGHT);
+}
+
+void console_type(int character) {
+    PageConsole& console = page_console();
+    if (character == CONSOLE_END_OF_INPUT)
+        console.ended = true;
+    else
+        console.typed.push_back(character & 0xFF);
+}
+
+int console_read_key() {
+    PageConsole& console = page_console();
+    while (console.typed.empty() && !console.ended) {
+        show_console();  // the cursor blinks while the console waits
+        emscripten_sleep(static_cast<unsigned>(MILLISECONDS_PER_REFRESH));
+    }
+    if (console.typed.empty()) return CONSOLE_END_OF_INPUT;
+    const int key = console.typed.front();
+    console.typed.pop_front();
+    return key;
+}
+
+void console_write(std::string_view text) {
+    PageConsole& console = page_console();
+    console.screen.write(text);
+    web_console_text(console.screen.text().c_str());
+    show_console();
+}
+
+}  // namespace pc
+
+// The page's script hands typed keys and the printed lines of the C library's streams over here.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void web_console_type(int character) { pc::console_type(character); }
+EMSCRIPTEN_KEEPALIVE void web_console_print(const char* text) { pc::console_write(text); }
+}
