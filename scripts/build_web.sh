@@ -12,7 +12,7 @@ site=$(cd "$1" && pwd)
 work=$here/build-web
 export NODE_PATH=/usr/share/nodejs  # Debian's acorn and friends for emcc, whichever node runs it
 
-"$here/scripts/setup.sh"
+"$here/scripts/setup.sh" --web
 if [ $# -ge 2 ]; then
     native=$(cd "$2" && pwd)
 else
@@ -24,7 +24,8 @@ fi
 # pkg-config finds only the browser's libraries, and CMake may take them from outside the sysroot.
 export PKG_CONFIG_LIBDIR=$work/libraries/lib/pkgconfig
 emcmake cmake -S "$here" -B "$work/wasm" -DCMAKE_BUILD_TYPE=Release -DNATIVE_BUILD="$native" \
-    -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH -DWARNINGS_AS_ERRORS=ON >/dev/null
+    -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH -DWARNINGS_AS_ERRORS=ON >"$work/configure.log" 2>&1 ||
+    { cat "$work/configure.log" >&2; exit 1; }
 cmake --build "$work/wasm" --parallel "$(nproc)" --target demo intro
 
 for file in demo.js demo.wasm intro.js intro.wasm; do cp "$work/wasm/bin/$file" "$site/"; done

@@ -13,8 +13,9 @@ extern "C" {
 // none can be opened.
 bool web_audio_open(int rate, int channels, int bits, int block_frames);
 void web_audio_close();
-// The frames heard so far, as a real number (a block is heard over its whole duration).
-double web_audio_heard();
+// The frames heard `seconds_ahead` from now, as a real number (a block is heard over its whole
+// duration).
+double web_audio_heard(double seconds_ahead);
 }
 
 namespace pc {
@@ -53,9 +54,10 @@ void WebAudio::close() {
     if (open_device == this) open_device = nullptr;
 }
 
-std::uint64_t WebAudio::frames_heard() {
+std::uint64_t WebAudio::frames_heard_at(std::chrono::steady_clock::time_point moment) {
     if (!open_) return last_answer_;
-    const double heard = std::max(0.0, web_audio_heard());
+    const double ahead = std::chrono::duration<double>(moment - std::chrono::steady_clock::now()).count();
+    const double heard = std::max(0.0, web_audio_heard(ahead));
     last_answer_ = std::max(last_answer_, static_cast<std::uint64_t>(std::floor(heard)));
     return last_answer_;
 }

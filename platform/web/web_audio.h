@@ -4,6 +4,7 @@
 
 #include "platform/audio.h"
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -16,8 +17,8 @@ public:
     // False when the browser offers no sound output at this format.
     bool open(const AudioFormat& format, AudioSource source);
     void close();
-    // Never less than an earlier answer: the listener does not go back in time.
-    std::uint64_t frames_heard();
+    // The frames the listener will have heard at `moment`; never less than an earlier answer.
+    std::uint64_t frames_heard_at(std::chrono::steady_clock::time_point moment);
 
     // Renders `frames` frames for the output into a buffer of the open format.
     const std::uint8_t* fill(int frames);

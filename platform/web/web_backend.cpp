@@ -50,15 +50,23 @@ void sleep_until(RefreshGrid::Clock::time_point deadline) {
 
 class PageBackend final : public Backend {
 public:
-    void open_display() override { grid_.start(RefreshGrid::Clock::now()); }
+    explicit PageBackend(const MachineOptions& options)
+        : audio_delay_(std::chrono::milliseconds(options.audio_delay_ms)) {}
+
+    void open_display() override {
+        grid_.start(RefreshGrid::Clock::now());
+        next_shown_ = RefreshGrid::Clock::now();
+        display_open_ = true;
+    }
 
     // The frame goes up at its deadline; the browser shows it at its next display refresh.
     void present(const VgaState& state) override {
         sleep_until(grid_.next_deadline(RefreshGrid::Clock::now()));
         screen_.show(state);
+        next_shown_ = grid_.following();
     }
 
-    void close_display() override {}
+    void close_display() override { display_open_ = false; }
 
     bool open_audio(const AudioFormat& format, AudioSource source) override {
         return audio_.open(format, std::move(source));
@@ -67,9 +75,16 @@ public:
     // One thread: the output's requests come only while the program waits for the browser.
     void lock_audio() override {}
     void unlock_audio() override {}
-    std::uint64_t audio_frames_heard() override { return audio_.frames_heard(); }
+    // The sound heard when the frame being drawn will show (before the display opens: now), less
+    // the delay the user gave for an output that hides its own.
+    std::uint64_t audio_frames_heard() override {
+        return audio_.frames_heard_at((display_open_ ? next_shown_ : RefreshGrid::Clock::now()) - audio_delay_);
+    }
 
 private:
+    std::chrono::milliseconds audio_delay_;
+    bool display_open_ = false;
+    RefreshGrid::Clock::time_point next_shown_;
     RefreshGrid grid_;
     PageScreen screen_;
     WebAudio audio_;
@@ -120,7 +135,7 @@ std::unique_ptr<Backend> make_backend(const MachineOptions& options) {
     if (!options.record_file.empty())
         throw std::runtime_error("no recordings in the browser: the page has no files to write");
     if (options.backend == BackendKind::headless) return std::make_unique<PageBench>();
-    return std::make_unique<PageBackend>();
+    return std::make_unique<PageBackend>(options);
 }
 
 }  // namespace pc

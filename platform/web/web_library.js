@@ -124,11 +124,11 @@ mergeInto(LibraryManager.library, {
 
     // The output's own time of what is heard now: where the output timestamp is told, the
     // context time being played at that moment moved on by the time since; else the context's
-    // time less its output latency.
+    // time less its output latency. Then `ahead` seconds on, and the frames heard by then.
     web_audio_heard__deps: ['$pageAudio'],
-    web_audio_heard: function () {
+    web_audio_heard: function (ahead) {
         const audio = pageAudio;
-        if (!audio.context) return audio.fed;
+        if (!audio.context) return 0;
         const context = audio.context;
         let now = context.currentTime - (context.outputLatency || context.baseLatency || 0);
         if (context.getOutputTimestamp) {
@@ -136,6 +136,7 @@ mergeInto(LibraryManager.library, {
             if (stamp.contextTime > 0 && stamp.performanceTime > 0)
                 now = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
         }
+        now += ahead;
         let heard = 0;
         for (const block of audio.blocks) {
             if (block.time > now) break;
