@@ -2,7 +2,8 @@
 # Sets everything up on a fresh Debian 12 machine, builds with warnings as errors, and runs every
 # test: once in Release, once under AddressSanitizer and UndefinedBehaviorSanitizer. In each build
 # ctest runs every test case in a process of its own, then every test program whole with its
-# tests shuffled and repeated (the window programs under Xvfb).
+# tests shuffled and repeated (the window programs under Xvfb). Last, the browser build in
+# headless Chromium against the Release programs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/scripts/setup.sh" --tests
@@ -17,3 +18,6 @@ jobs=$(nproc)
 "$here/scripts/build.sh" "$here/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWARNINGS_AS_ERRORS=ON \
     -DSANITIZE=ON -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=OFF
 (cd "$here/build-sanitize" && ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 900)
+
+"$here/scripts/build_web.sh" "$here/build-web/site" "$here/build"
+(cd "$here/tests/web" && WEB_SITE="$here/build-web/site" NATIVE_BIN="$here/build/bin" node --test)

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, through sudo when not root:
 #   scripts/setup.sh           what building and running the programs need
-#   scripts/setup.sh --tests   that, and what the tests and benchmarks need as well
+#   scripts/setup.sh --web     that, and what the browser build needs (Emscripten, Debian's
+#                              source packages, a static server)
+#   scripts/setup.sh --tests   all that, what the tests and benchmarks need as well, and the
+#                              browser tests' driver from the npm registry (tests/web)
 set -euo pipefail
 
 packages=(
@@ -10,25 +13,40 @@ packages=(
     fonts-freefont-ttf fonts-urw-base35 fonts-dejavu-core fonts-dejavu-extra console-setup-linux
     ffmpeg
 )
+web_packages=(emscripten dpkg-dev python3)
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool sox
     lintian desktop-file-utils appstream man-db file
+    chromium
 )
 case "${1:-}" in
     "") ;;
-    --tests) packages+=("${test_packages[@]}") ;;
-    *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+    --web) packages+=("${web_packages[@]}") ;;
+    --tests) packages+=("${web_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: $0 [--web|--tests]" >&2; exit 2 ;;
 esac
+# Debian's npm, unless a node with its own npm is installed already.
+[ "${1:-}" = --tests ] && ! command -v npm >/dev/null && packages+=(npm)
+
+# The browser tests drive chromium with puppeteer-core, at the version the lock file names.
+install_test_driver() {
+    local folder
+    folder=$(cd "$(dirname "$0")/../tests/web" && pwd)
+    [ -d "$folder/node_modules/puppeteer-core" ] && return 0
+    echo "Installing the browser tests' driver into $folder/node_modules"
+    (cd "$folder" && npm ci --no-audit --no-fund --loglevel=error)
+}
 
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
-"${as_root[@]}" apt-get update
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+    "${as_root[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+[ "${1:-}" != --tests ] || install_test_driver

@@ -1,0 +1,53 @@
+// What a visitor of the browser build waits for: the bytes each page downloads, the time to the
+// demo's first prompt and to the intro's first frame, and a whole headless run in the page
+// against the native one. After scripts/build_web.sh and ./test.sh's set-up (puppeteer-core):
+//   node bench/web/page_load.js SITE_DIR NATIVE_BIN_DIR
+'use strict';
+const childProcess = require('node:child_process');
+const path = require('node:path');
+const here = path.join(__dirname, '..', '..', 'tests', 'web');
+const puppeteer = require(path.join(here, 'node_modules', 'puppeteer-core'));
+const { serve } = require(path.join(here, 'static_site.js'));
+
+const [site, nativeBin] = process.argv.slice(2).map((folder) => folder && path.resolve(folder));
+if (!site || !nativeBin) {
+    console.error('usage: node bench/web/page_load.js SITE_DIR NATIVE_BIN_DIR');
+    process.exit(2);
+}
+
+async function visit(browser, served, address, ready) {
+    const page = await browser.newPage();
+    const before = served.bytes;
+    const start = Date.now();
+    await page.goto(address);
+    await page.waitForFunction(ready, { timeout: 600000, polling: 'raf' });
+    const seconds = (Date.now() - start) / 1000;
+    await page.close();
+    return { bytes: served.bytes - before, seconds };
+}
+
+(async () => {
+    const served = await serve(site);
+    const base = served.base;
+    const browser = await puppeteer.launch({
+        executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+        headless: 'new',
+        args: ['--no-sandbox', '--mute-audio'],
+    });
+    try {
+        const demo = await visit(browser, served, base + 'index.html',
+            () => document.getElementById('console').textContent.includes('Select sound card'));
+        console.log(`index.html: ${(demo.bytes / 1e6).toFixed(2)} MB downloaded, first prompt after ${demo.seconds.toFixed(2)} s`);
+        const intro = await visit(browser, served, base + 'intro.html?key-at=70', () => Module.calledRun && document.title !== '');
+        console.log(`intro.html: ${(intro.bytes / 1e6).toFixed(2)} MB downloaded, running after ${intro.seconds.toFixed(2)} s`);
+
+        const run = await visit(browser, served, base + 'index.html?headless&answers=227', () => document.title === 'done');
+        const nativeStart = Date.now();
+        childProcess.spawnSync(path.join(nativeBin, 'demo'), ['--headless'], { cwd: nativeBin, input: '227' });
+        const nativeSeconds = (Date.now() - nativeStart) / 1000;
+        console.log(`whole headless demo (GUS): page ${run.seconds.toFixed(2)} s, native ${nativeSeconds.toFixed(2)} s`);
+    } finally {
+        await browser.close();
+        served.server.close();
+    }
+})();

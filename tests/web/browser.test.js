@@ -1,0 +1,174 @@
+// The browser build in headless Chromium against the native programs: the same traces line by
+// line, real-time pacing with running sound, Escape's end message and a missing data file's
+// message on the page's console.
+//   WEB_SITE=DIR NATIVE_BIN=DIR node --test tests/web/
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const childProcess = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const puppeteer = require('puppeteer-core');
+const { serve } = require('./static_site.js');
+
+const site = process.env.WEB_SITE;
+const nativeBin = process.env.NATIVE_BIN;
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+const RUN_TIMEOUT = 600000;
+
+// The native program run headless in `folder` (the native build's by default), its stdin `input`.
+function runNative(program, args, input = '', folder = nativeBin) {
+    const result = childProcess.spawnSync(path.join(folder, program), args, { cwd: folder, input, encoding: 'latin1' });
+    assert.strictEqual(result.error, undefined);
+    return result;
+}
+
+function nativeTrace(program, args, input) {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'web-test-'));
+    try {
+        const file = path.join(folder, 'trace.txt');
+        runNative(program, ['--headless', '--trace', file, ...args], input);
+        return fs.readFileSync(file, 'latin1');
+    } finally {
+        fs.rmSync(folder, { recursive: true, force: true });
+    }
+}
+
+// Where two traces part, or null when they are equal line for line.
+function firstDifference(actual, expected) {
+    const a = actual.split('\n');
+    const b = expected.split('\n');
+    for (let i = 0; i < Math.max(a.length, b.length); ++i)
+        if (a[i] !== b[i]) return `line ${i + 1}: page ${JSON.stringify(a[i])}, native ${JSON.stringify(b[i])}`;
+    return null;
+}
+
+const consoleLines = (text) => text.split('\n').map((line) => line.trimEnd()).filter((line) => line !== '');
+
+let browser;
+let site_server;
+
+test.before(async () => {
+    assert.ok(site && nativeBin, 'WEB_SITE and NATIVE_BIN name the site and the native build');
+    browser = await puppeteer.launch({
+        executablePath: CHROMIUM,
+        headless: 'new',
+        args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
+    });
+    site_server = await serve(site);
+});
+
+test.after(async () => {
+    if (browser) await browser.close();
+    if (site_server) site_server.server.close();
+});
+
+async function openPage(address, base = site_server.base) {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(base + address);
+    return { page, errors };
+}
+
+// Opens the page and waits until the program has ended; gives its trace and console.
+async function runPage(address, base) {
+    const { page, errors } = await openPage(address, base);
+    try {
+        await page.waitForFunction(() => document.title === 'done' || document.title === 'failed', {
+            timeout: RUN_TIMEOUT,
+            polling: 200,
+        });
+        return {
+            title: await page.title(),
+            trace: await page.$eval('#trace', (element) => element.textContent),
+            console: await page.$eval('#console', (element) => element.textContent),
+            errors,
+        };
+    } finally {
+        await page.close();
+    }
+}
+
+test('a headless run on the page gives the native trace line for line', async (t) => {
+    const runs = [
+        { name: 'demo, Sound Blaster', page: 'index.html?headless&trace&answers=127', program: 'demo', args: [], input: '127' },
+        { name: 'demo, Gravis UltraSound', page: 'index.html?headless&trace&answers=227', program: 'demo', args: [], input: '227' },
+        { name: 'intro, key at 300', page: 'intro.html?headless&trace&key-at=300', program: 'intro', args: ['--key-at', '300'] },
+        { name: 'intro, 25 lines', page: 'intro.html?headless&trace&key-at=300&lines=25', program: 'intro', args: ['--key-at', '300', '--lines', '25'] },
+        { name: 'intro, 43 lines', page: 'intro.html?headless&trace&key-at=300&lines=43', program: 'intro', args: ['--key-at', '300', '--lines', '43'] },
+        { name: 'intro, 50 lines', page: 'intro.html?headless&trace&key-at=300&lines=50', program: 'intro', args: ['--key-at', '300', '--lines', '50'] },
+    ];
+    for (const run of runs) {
+        await t.test(run.name, async () => {
+            const expected = nativeTrace(run.program, run.args, run.input);
+            const result = await runPage(run.page);
+            assert.deepStrictEqual(result.errors, []);
+            assert.strictEqual(result.title, 'done');
+            assert.ok(expected.length > 0);
+            assert.strictEqual(firstDifference(result.trace, expected), null);
+        });
+    }
+});
+
+test('in real time the page shows 70 frames a second with its sound running and fed', async () => {
+    const { page, errors } = await openPage('index.html?trace&answers=227');
+    try {
+        const frames = () => page.$eval('#trace', (element) => element.textContent.split('\n').length - 1);
+        const fed = () => page.evaluate(() => Module.audioFramesFed || 0);
+        await page.waitForFunction(() => document.getElementById('trace').textContent.length > 0, { timeout: 60000 });
+        await new Promise((resolve) => setTimeout(resolve, 1000));  // past the start
+        const start = { frames: await frames(), fed: await fed(), time: Date.now() };
+        await new Promise((resolve) => setTimeout(resolve, 5000));
+        const end = { frames: await frames(), fed: await fed(), time: Date.now() };
+        const perSecond = (end.frames - start.frames) / ((end.time - start.time) / 1000);
+        assert.ok(perSecond >= 66 && perSecond <= 74, `${perSecond.toFixed(1)} frames a second`);
+        assert.strictEqual(await page.evaluate(() => Module.audioContext.state), 'running');
+        assert.ok(end.fed > start.fed, 'the sound output asked for more sound');
+        assert.deepStrictEqual(errors, []);
+    } finally {
+        await page.close();
+    }
+});
+
+test('Escape pressed on the page ends the show with the end message on its console', async () => {
+    const expected = consoleLines(runNative('demo', ['--headless', '--escape-at', '50'], '227').stdout).pop();
+    const { page, errors } = await openPage('index.html?trace&answers=227');
+    try {
+        await page.waitForFunction(() => document.getElementById('trace').textContent.split('\n').length > 50, {
+            timeout: 60000,
+        });
+        await page.keyboard.press('Escape', { delay: 100 });  // held as a hand holds it, over a few frames
+        await page.waitForFunction(() => document.title === 'done', { timeout: 30000 });
+        const text = await page.$eval('#console', (element) => element.textContent);
+        assert.strictEqual(consoleLines(text).pop(), expected);
+        assert.deepStrictEqual(errors, []);
+    } finally {
+        await page.close();
+    }
+});
+
+test('a data file missing from the site gives the native message', async (t) => {
+    for (const missing of ['zub', 'vorn']) {
+        await t.test(missing, async () => {
+            const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'web-test-'));
+            const served = await serve(site, [missing]);
+            try {
+                for (const file of ['demo', 'zub', 'ix', 'vorn'])
+                    if (file !== missing) fs.copyFileSync(path.join(nativeBin, file), path.join(folder, file));
+                fs.chmodSync(path.join(folder, 'demo'), 0o755);
+                const native = runNative('demo', ['--headless'], '127', folder);
+                const result = await runPage('index.html?headless&answers=127', served.base);
+                assert.strictEqual(result.title, 'done');
+                const lines = consoleLines(result.console);
+                assert.ok(lines.includes(consoleLines(native.stdout).pop()), result.console);
+                const complaint = consoleLines(native.stderr)[0].replace(/; looked in .*/, '');
+                assert.ok(lines.some((line) => line.startsWith(complaint)), `${complaint} in ${result.console}`);
+            } finally {
+                served.server.close();
+                fs.rmSync(folder, { recursive: true, force: true });
+            }
+        });
+    }
+});
