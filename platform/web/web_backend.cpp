@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine_internal.h"
 #include "platform/sdl/refresh_grid.h"
+#include "platform/web/silent_clock.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_console.h"
 #include "platform/web/web_keys.h"
@@ -28,6 +29,8 @@ namespace {
 constexpr std::uint8_t RELEASE = 0x80;
 constexpr int REFRESHES_PER_SECOND = 70;
 constexpr double TURN_SECONDS = 0.05;  // headless: the longest stretch without the browser's turn
+// --nosound: how far ahead of the frame being drawn the music is taken.
+constexpr std::chrono::milliseconds TAKEN_AHEAD{50};
 
 // The frame just scanned, at its native size, on the page's screen.
 class PageScreen {
@@ -51,7 +54,7 @@ void sleep_until(RefreshGrid::Clock::time_point deadline) {
 class PageBackend final : public Backend {
 public:
     explicit PageBackend(const MachineOptions& options)
-        : audio_delay_(std::chrono::milliseconds(options.audio_delay_ms)) {}
+        : sound_(options.sound), audio_delay_(std::chrono::milliseconds(options.audio_delay_ms)) {}
 
     void open_display() override {
         grid_.start(RefreshGrid::Clock::now());
@@ -64,24 +67,33 @@ public:
         sleep_until(grid_.next_deadline(RefreshGrid::Clock::now()));
         screen_.show(state);
         next_shown_ = grid_.following();
+        silence_.take_until(next_shown_ + TAKEN_AHEAD);
     }
 
     void close_display() override { display_open_ = false; }
 
     bool open_audio(const AudioFormat& format, AudioSource source) override {
-        return audio_.open(format, std::move(source));
+        if (sound_) return audio_.open(format, std::move(source));
+        silence_.open(format, std::move(source));
+        return true;
     }
-    void close_audio() override { audio_.close(); }
+    void close_audio() override {
+        audio_.close();
+        silence_.close();
+    }
     // One thread: the output's requests come only while the program waits for the browser.
     void lock_audio() override {}
     void unlock_audio() override {}
     // The sound heard when the frame being drawn will show (before the display opens: now), less
     // the delay the user gave for an output that hides its own.
     std::uint64_t audio_frames_heard() override {
-        return audio_.frames_heard_at((display_open_ ? next_shown_ : RefreshGrid::Clock::now()) - audio_delay_);
+        const auto moment = (display_open_ ? next_shown_ : RefreshGrid::Clock::now()) - audio_delay_;
+        return sound_ ? audio_.frames_heard_at(moment) : silence_.frames_heard_at(moment);
     }
 
 private:
+    bool sound_;  // false: --nosound, the silent clock instead of WebAudio
+    SilentClock silence_;
     std::chrono::milliseconds audio_delay_;
     bool display_open_ = false;
     RefreshGrid::Clock::time_point next_shown_;

@@ -69,6 +69,12 @@ int console_read_key() {
     return key;
 }
 
+// During the show the page's keys go to the virtual keyboard, never to the console; keys typed
+// at the console before it and never read are thrown away when it ends, as a terminal's are.
+void console_begin_show() {}
+
+void console_end_show() { page_console().typed.clear(); }
+
 void console_write(std::string_view text) {
     PageConsole& console = page_console();
     console.screen.write(text);

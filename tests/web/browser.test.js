@@ -132,6 +132,23 @@ test('in real time the page shows 70 frames a second with its sound running and 
     }
 });
 
+test('with nosound the music keeps its pace unheard: no sound output, the position moves on', async () => {
+    const { page, errors } = await openPage('index.html?trace&nosound&answers=227');
+    try {
+        const lastLine = () => page.$eval('#trace', (element) => element.textContent.trimEnd().split('\n').pop());
+        await page.waitForFunction(() => document.getElementById('trace').textContent.length > 0, { timeout: 60000 });
+        await new Promise((resolve) => setTimeout(resolve, 3000));
+        const [frame, order, row] = (await lastLine()).split(' ').map(Number);
+        const heardRows = order * 64 + row;
+        // About 3 s of the module played: a row lasts some hundredths of a second.
+        assert.ok(frame > 150 && heardRows > 10, `frame ${frame}, order ${order}, row ${row}`);
+        assert.strictEqual(await page.evaluate(() => Module.audioContext), undefined);
+        assert.deepStrictEqual(errors, []);
+    } finally {
+        await page.close();
+    }
+});
+
 test('Escape pressed on the page ends the show with the end message on its console', async () => {
     const expected = consoleLines(runNative('demo', ['--headless', '--escape-at', '50'], '227').stdout).pop();
     const { page, errors } = await openPage('index.html?trace&answers=227');
