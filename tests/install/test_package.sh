@@ -13,8 +13,11 @@ fail() { echo "FAIL: $*"; failed=1; }
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" > "$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
 package=$(ls "$work"/package/glasswander_*.deb)
 
-lintian "$package" 2>&1 | grep -v 'running with root privileges' | tee "$work/lintian" || true
-grep -q '^E: ' "$work/lintian" && fail "lintian reports errors"
+# lintian exits 1 when it reports an error, 2 when it could not check; its warnings are shown.
+status=0
+lintian "$package" > "$work/lintian" 2>&1 || status=$?
+grep -v 'running with root privileges' "$work/lintian" || true
+[ $status -eq 0 ] || fail "lintian exits with $status"
 
 field() { dpkg-deb --field "$package" "$1"; }
 [ "$(field Package)" = glasswander ] || fail "package name $(field Package)"
