@@ -4,6 +4,7 @@
 #include "demo/effects/bouncing_lens.h"
 
 #include "demo/control/quit.h"
+#include "demo/data/cue_sheet.h"
 #include "platform/pc.h"
 #include "tests/demo/support/headless_machine.h"
 #include "tests/demo/support/scripted_player.h"
@@ -92,7 +93,7 @@ TEST(LensFrame, PixelsBeyondASideLandAtTheFarEndOfTheNeighbouringRow) {
     EXPECT_EQ(frame[at(0, y + 8)], picture[at(319, y + 6)]);  // cx = 24, cy = 7
 }
 
-// Runs the scene over a picture until the order reaches 7 after `frames` frames, and returns the
+// Runs the scene over a picture until the music reaches its end cue after `frames` frames, and returns the
 // frames it showed (as the Screen held them at each frame's end).
 std::vector<FrameStorage> run_lens(std::uint32_t frames) {
     std::vector<FrameStorage> shown;
@@ -100,7 +101,8 @@ std::vector<FrameStorage> run_lens(std::uint32_t frames) {
         FrameStorage copy;
         std::copy(screen().begin(), screen().end(), copy.begin());
         shown.push_back(copy);
-        return MusicPosition{static_cast<std::uint8_t>(frame >= frames ? 7 : 6), 0};
+        const std::uint8_t end = CUE_LENS_END.order;
+        return MusicPosition{static_cast<std::uint8_t>(frame >= frames ? end : end - 1), 0};
     });
     bouncing_lens();
     return shown;

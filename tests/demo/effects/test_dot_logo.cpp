@@ -3,6 +3,7 @@
 #include "demo/effects/dot_logo.h"
 
 #include "demo/control/quit.h"
+#include "demo/data/cue_sheet.h"
 #include "demo/data/logo_points.h"
 #include "platform/pc.h"
 #include "platform/vga.h"
@@ -168,6 +169,12 @@ bool shows_plain_palette() {
     return pc::vga().dac[0] == 0 && pc::vga().dac[3 * 64] == 63 && pc::vga().dac[3 * 63] == 63;
 }
 
+// An order while the logo is written, and the scene's cues.
+constexpr std::uint8_t WRITING = CUE_LOGO_TURN.order - 6;
+constexpr std::uint8_t TURN = CUE_LOGO_TURN.order;
+constexpr std::uint8_t SLIDE = CUE_LOGO_SLIDE.order;
+constexpr std::uint8_t END = CUE_LOGO_END.order;
+
 TEST(DotLogo, BuildsUpPointByPointThenHoldsWhileThePaletteFlashes) {
     start_headless_demo();
     constexpr int HOLD_PASSES = 20;
@@ -176,7 +183,7 @@ TEST(DotLogo, BuildsUpPointByPointThenHoldsWhileThePaletteFlashes) {
     const int passes = run_logo(
         [](int pass) {
             const bool held = pass <= 413 + HOLD_PASSES;
-            return MusicPosition{static_cast<std::uint8_t>(held ? 3 : 12), static_cast<std::uint8_t>(pass % 64)};
+            return MusicPosition{static_cast<std::uint8_t>(held ? WRITING : END), static_cast<std::uint8_t>(pass % 64)};
         },
         [&](int pass) {
             // Pass k shows the first k points: at the read of pass k + 1 the Screen holds them.
@@ -202,18 +209,18 @@ TEST(DotLogo, BuildsUpPointByPointThenHoldsWhileThePaletteFlashes) {
     EXPECT_TRUE(same_frame(screen(), unrotated_frame(413)));
 }
 
-TEST(DotLogo, OrderAtTheEndOfTheBuildUpDecidesWhetherPass414IsShown) {
+TEST(DotLogo, CueAtTheEndOfTheBuildUpDecidesWhetherPass414IsShown) {
     struct Case {
         const char* what;
         std::uint8_t order_at_end;
         int passes;
         std::size_t points_shown;
     };
-    for (const Case& c : {Case{"order 12: returns at once", 12, 414, 413},
-                          Case{"order 9: no hold, 414 shown unrotated", 9, 415, 414}}) {
+    for (const Case& c : {Case{"the end cue: returns at once", END, 414, 413},
+                          Case{"the turn cue: no hold, 414 shown unrotated", TURN, 415, 414}}) {
         start_headless_demo();
         const int passes = run_logo([&](int pass) {
-            const std::uint8_t order = pass <= 414 ? c.order_at_end : 12;
+            const std::uint8_t order = pass <= 414 ? c.order_at_end : END;
             return MusicPosition{order, 0};
         });
         EXPECT_EQ(passes, c.passes) << c.what;
@@ -225,14 +232,15 @@ TEST(DotLogo, OrderAtTheEndOfTheBuildUpDecidesWhetherPass414IsShown) {
     EXPECT_TRUE(same_frame(back_buffer, turned));
 }
 
-TEST(DotLogo, TumblesThreeFourTwoStepsAndSlidesLeftWithTheRowFromOrder11) {
+TEST(DotLogo, TumblesThreeFourTwoStepsAndSlidesLeftWithTheRowFromTheSlideCue) {
     start_headless_demo();
-    // Pass 414 starts the move at order 9; passes 421 and 422 are at order 11, rows 10 and 20.
+    // Pass 414 starts the move at the turn cue; passes 421 and 422 are at the slide cue, rows 10
+    // and 20.
     run_logo([](int pass) {
-        if (pass <= 420) return MusicPosition{9, 0};
-        if (pass == 421) return MusicPosition{11, 10};
-        if (pass == 422) return MusicPosition{11, 20};
-        return MusicPosition{12, 0};
+        if (pass <= 420) return MusicPosition{TURN, 0};
+        if (pass == 421) return MusicPosition{SLIDE, 10};
+        if (pass == 422) return MusicPosition{SLIDE, 20};
+        return MusicPosition{END, 0};
     });
     // Pass 422 is drawn after eight advances with the shift of row 10; pass 423 returns.
     const LogoAngles eight_advances{static_cast<std::uint8_t>(128 + 24), 32, 16};

@@ -3,6 +3,7 @@
 #include "demo/effects/greetings.h"
 
 #include "demo/control/quit.h"
+#include "demo/data/cue_sheet.h"
 #include "demo/data/ripple_picture.h"
 #include "platform/pc.h"
 #include "platform/vga.h"
@@ -111,6 +112,10 @@ int run_greetings(std::function<MusicPosition(int frame)> position, std::functio
     return run_scene(greetings_scene, position, look);
 }
 
+// The greetings' order, and the order of their end cue.
+constexpr std::uint8_t PLAYING = CUE_ROTOZOOM_END.order;
+constexpr std::uint8_t END = CUE_GREETINGS_END.order;
+
 TEST(GreetingsScene, FadeInGivesTwoStepsPerRowChangeOverThe32FramesOfTheFirstPhase) {
     struct Case {
         const char* what;
@@ -122,7 +127,7 @@ TEST(GreetingsScene, FadeInGivesTwoStepsPerRowChangeOverThe32FramesOfTheFirstPha
         start_headless_demo();
         const auto untouched = pc::vga().dac;
         const int frames = run_greetings([&](int frame) {
-            return MusicPosition{static_cast<std::uint8_t>(frame <= 32 ? 15 : 20),
+            return MusicPosition{static_cast<std::uint8_t>(frame <= 32 ? PLAYING : END),
                                  static_cast<std::uint8_t>(c.row_changes_every_frame ? frame % 64 : 7)};
         });
         EXPECT_EQ(frames, 33) << c.what;
@@ -138,7 +143,7 @@ TEST(GreetingsScene, FadeInGivesTwoStepsPerRowChangeOverThe32FramesOfTheFirstPha
 
 TEST(GreetingsScene, EscapeIsFirstSeenInTheFirstFrameAfterTheFadeIn) {
     start_headless_demo({escape_at(0)});
-    script_music(fixed_music(15, 0));
+    script_music(fixed_music(PLAYING, 0));
     const std::uint32_t start = pc::frame_number();
     EXPECT_THROW(greetings_scene(), DemoExit);
     EXPECT_EQ(pc::frame_number() - start, 33u);
@@ -151,7 +156,7 @@ TEST(GreetingsScene, TheBandShowsTheImageOfTheFrameBefore) {
     std::uint8_t phase = 64;
     run_greetings(
         [](int frame) {
-            return MusicPosition{static_cast<std::uint8_t>(frame < 40 ? 15 : 20), 0};
+            return MusicPosition{static_cast<std::uint8_t>(frame < 40 ? PLAYING : END), 0};
         },
         [&](int frame) {
             // Frame 1 shows the black band, frame n the band of frame n - 1's phase.
@@ -174,9 +179,9 @@ TEST(GreetingsScene, OneLinePerEighthOfAPatternFourRowsLowerEachTimeAndNothingPa
     // line 0 and every fourth frame after it the next line; 45 steps in all.
     const int frames = run_greetings(
         [](int frame) {
-            if (frame <= 32) return MusicPosition{15, 63};
+            if (frame <= 32) return MusicPosition{PLAYING, 63};
             const int after_fade = frame - 33;
-            return MusicPosition{static_cast<std::uint8_t>(after_fade < 4 * 45 ? 15 : 20),
+            return MusicPosition{static_cast<std::uint8_t>(after_fade < 4 * 45 ? PLAYING : END),
                                  static_cast<std::uint8_t>(after_fade * 2 % 64)};
         },
         [&](int frame) {

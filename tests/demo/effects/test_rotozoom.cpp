@@ -1,8 +1,9 @@
 // Rotozoom window: its tables, the texel walk against the closed formula, the window on the
-// Screen, the return at order 15 and the fade of order 14.
+// Screen, the return at its end cue and the fade at its fade cue.
 #include "demo/effects/rotozoom.h"
 
 #include "demo/control/quit.h"
+#include "demo/data/cue_sheet.h"
 #include "demo/data/roto_texture.h"
 #include "platform/pc.h"
 #include "platform/vga.h"
@@ -105,6 +106,11 @@ void draw_silhouette_stand_in() {
     for (std::size_t i = 0; i < FRAME_SIZE; ++i) screen()[i] = (i / 7) % 3 == 0 ? 29 : 0;
 }
 
+// The music's orders around the scene's two cues.
+constexpr std::uint8_t BEFORE_FADE = CUE_ROTOZOOM_FADE.order - 1;
+constexpr std::uint8_t FADE = CUE_ROTOZOOM_FADE.order;
+constexpr std::uint8_t END = CUE_ROTOZOOM_END.order;
+
 // Runs the scene with the given position for each frame (1 in the first).
 int run_roto(const std::vector<MusicPosition>& positions) {
     return run_scene(rotozoom_scene, [&](int frame) {
@@ -112,7 +118,7 @@ int run_roto(const std::vector<MusicPosition>& positions) {
     });
 }
 
-TEST(RotozoomScene, ReturnsAtOrder15WithoutShowingItsLastImage) {
+TEST(RotozoomScene, ReturnsAtItsEndCueWithoutShowingItsLastImage) {
     start_headless_demo();
     draw_silhouette_stand_in();
     const FrameStorage before = [] {
@@ -120,7 +126,7 @@ TEST(RotozoomScene, ReturnsAtOrder15WithoutShowingItsLastImage) {
         std::copy(screen().begin(), screen().end(), f.begin());
         return f;
     }();
-    EXPECT_EQ(run_roto({{15, 0}}), 1);
+    EXPECT_EQ(run_roto({{END, 0}}), 1);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), screen().begin()));
     EXPECT_EQ(window_of(back_buffer, 0, 0), closed_form_window(roto_step(1, 1)));
     EXPECT_EQ(pc::vga().dac, ROTO_PALETTE);
@@ -131,19 +137,20 @@ TEST(RotozoomScene, ShowsEachImageInTheMiddleAndKeepsTheSilhouetteAround) {
     draw_silhouette_stand_in();
     FrameStorage before;
     std::copy(screen().begin(), screen().end(), before.begin());
-    EXPECT_EQ(run_roto({{13, 5}, {13, 6}, {13, 7}, {15, 0}}), 4);
+    EXPECT_EQ(run_roto({{BEFORE_FADE, 5}, {BEFORE_FADE, 6}, {BEFORE_FADE, 7}, {END, 0}}), 4);
     // Frame 3 was the last shown.
-    EXPECT_EQ(window_of(screen(), 32, 36), closed_form_window(roto_step(3, 3)));
+    EXPECT_EQ(window_of(screen(), ROTO_WINDOW_LEFT, ROTO_WINDOW_TOP), closed_form_window(roto_step(3, 3)));
     for (std::size_t i = 0; i < FRAME_SIZE; ++i) {
-        const std::size_t x = i % 320, y = i / 320;
-        const bool inside = x >= 32 && x < 288 && y >= 36 && y < 164;
+        const int x = static_cast<int>(i % 320), y = static_cast<int>(i / 320);
+        const bool inside =
+            x >= ROTO_WINDOW_LEFT && x <= ROTO_WINDOW_RIGHT && y >= ROTO_WINDOW_TOP && y <= ROTO_WINDOW_BOTTOM;
         if (!inside) {
             ASSERT_EQ(screen()[i], before[i]) << x << ", " << y;
         }
     }
 }
 
-TEST(RotozoomScene, Order14FadesOneStepPerNewRow) {
+TEST(RotozoomScene, FadeCueGivesOneStepPerNewRow) {
     struct Case {
         const char* what;
         std::vector<MusicPosition> positions;
@@ -151,14 +158,16 @@ TEST(RotozoomScene, Order14FadesOneStepPerNewRow) {
     };
     std::vector<MusicPosition> whole_pattern;
     for (int row = 0; row < 64; ++row) {
-        whole_pattern.push_back({14, static_cast<std::uint8_t>(row)});
-        whole_pattern.push_back({14, static_cast<std::uint8_t>(row)});  // two frames a row
+        whole_pattern.push_back({FADE, static_cast<std::uint8_t>(row)});
+        whole_pattern.push_back({FADE, static_cast<std::uint8_t>(row)});  // two frames a row
     }
-    whole_pattern.push_back({15, 0});
+    whole_pattern.push_back({END, 0});
     const Case cases[] = {
         {"rows 1..63 take every component to 0", whole_pattern, 63},
-        {"row 0 first gives no step", {{14, 0}, {14, 0}, {15, 0}}, 0},
-        {"skipped rows give one step each time", {{13, 63}, {14, 0}, {14, 4}, {14, 4}, {14, 9}, {14, 20}, {15, 0}}, 3},
+        {"row 0 first gives no step", {{FADE, 0}, {FADE, 0}, {END, 0}}, 0},
+        {"skipped rows give one step each time",
+         {{BEFORE_FADE, 63}, {FADE, 0}, {FADE, 4}, {FADE, 4}, {FADE, 9}, {FADE, 20}, {END, 0}},
+         3},
     };
     for (const Case& c : cases) {
         start_headless_demo();
@@ -172,7 +181,7 @@ TEST(RotozoomScene, Order14FadesOneStepPerNewRow) {
 
 TEST(RotozoomScene, EscapeEndsTheDemo) {
     start_headless_demo({escape_at(0)});
-    script_music(fixed_music(13, 0));
+    script_music(fixed_music(BEFORE_FADE, 0));
     EXPECT_THROW(rotozoom_scene(), DemoExit);
 }
 

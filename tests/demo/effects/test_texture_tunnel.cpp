@@ -3,6 +3,7 @@
 #include "demo/effects/texture_tunnel.h"
 
 #include "demo/control/quit.h"
+#include "demo/data/cue_sheet.h"
 #include "demo/data/tunnel_texture.h"
 #include "platform/pc.h"
 #include "platform/vga.h"
@@ -48,12 +49,13 @@ TEST(TunnelArtwork, EntryZeroIsBlackAndNotPartOfTheWall) {
     EXPECT_EQ(std::count(TUNNEL_TEXTURE.begin(), TUNNEL_TEXTURE.end(), 0), 0);
 }
 
-// Runs the scene with the row of each frame given; the order reaches 4 in the last frame.
+// Runs the scene with the row of each frame given; the music reaches the end cue in the last frame.
 void run_with_rows(const std::vector<std::uint8_t>& rows) {
     const std::uint32_t start = pc::frame_number();
     script_music([=](std::uint32_t frame) {  // frames since the script was set, 1 in the first
         const std::size_t k = std::min<std::size_t>(frame - 1, rows.size() - 1);
-        return MusicPosition{static_cast<std::uint8_t>(k + 1 == rows.size() ? 4 : 3), rows[k]};
+        const std::uint8_t end = CUE_TUNNEL_END.order;
+        return MusicPosition{static_cast<std::uint8_t>(k + 1 == rows.size() ? end : end - 1), rows[k]};
     });
     texture_tunnel();
     EXPECT_EQ(pc::frame_number() - start, rows.size());
@@ -69,7 +71,7 @@ FrameStorage expected_frame(std::uint8_t u, std::uint8_t v, std::uint8_t untouch
 TEST(TextureTunnel, EnteredAtItsEndOrderShowsTheFirstFrameLeavingTwoPixelsUntouched) {
     start_headless_demo();
     back_buffer.fill(0xAB);
-    script_music(fixed_music(4, 0));
+    script_music(fixed_music(CUE_TUNNEL_END.order, 0));
     const std::uint32_t start = pc::frame_number();
     texture_tunnel();
     EXPECT_EQ(pc::frame_number() - start, 1u);
