@@ -31,12 +31,17 @@ cmp -s "$build/bin/vorn" "$prefix/share/games/glasswander/vorn" || fail "the ins
 desktop-file-validate "$prefix/share/applications/glasswander.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$prefix/share/metainfo/example.veltrix.glasswander.metainfo.xml" > "$work/appstream" ||
     { cat "$work/appstream"; fail "appstreamcli validate"; }
-# The menu entry's programs and icon are the installed ones.
-grep -E '^Exec=' "$prefix/share/applications/glasswander.desktop" | while read -r line; do
-    command=${line#Exec=}
-    [ -x "$prefix/bin/${command%% *}" ] || echo "FAIL: $line names no installed program"
-done | grep . && failed=1
+# The menu entry and its actions start an installed program that asks nothing (there is no
+# terminal to answer in): started so, headless, with nothing to read, each plays to its end.
 grep -qx 'Icon=glasswander' "$prefix/share/applications/glasswander.desktop" || fail "the menu entry's icon"
+grep -E '^Exec=' "$prefix/share/applications/glasswander.desktop" > "$work/commands"
+[ -s "$work/commands" ] || fail "the menu entry starts nothing"
+while read -r line; do
+    read -r -a words <<< "${line#Exec=}"
+    output=$(cd "$work" && "$prefix/bin/${words[0]}" "${words[@]:1}" --headless --escape-at 70 < /dev/null) ||
+        fail "$line exits with $?"
+    [[ $output == "Glasswander / Veltrix "* ]] || fail "$line does not play to its end without a terminal: $output"
+done < "$work/commands"
 for page in glasswander glasswander-intro; do
     LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/$page.6.gz" > /dev/null 2> "$work/man" &&
         [ ! -s "$work/man" ] || { cat "$work/man"; fail "man -l $page.6.gz"; }
