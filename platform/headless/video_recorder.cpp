@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace pc {
 namespace {
@@ -95,6 +96,8 @@ void VideoRecorder::drop() {
         close_file(segment.raw);
         close_file(segment.encoded);
     }
+    for (int& raw : spare_raw_) close_file(raw);
+    spare_raw_.clear();
     close_file(sound_);
     close_file(video_);
 }
@@ -193,7 +196,15 @@ void VideoRecorder::add_sound(const std::uint8_t* bytes, std::size_t size) {
 }
 
 void VideoRecorder::start_segment() {
-    segments_.push_back({memory_file("frames"), memory_file("segment"), 0});
+    // A frames file whose encoder has ended is written again: its memory is there already.
+    int raw = -1;
+    if (spare_raw_.empty()) {
+        raw = memory_file("frames");
+    } else {
+        raw = spare_raw_.back();
+        spare_raw_.pop_back();
+    }
+    segments_.push_back({raw, memory_file("segment"), 0});
     segment_frames_ = 0;
     segment_open_ = true;
 }
@@ -202,6 +213,11 @@ void VideoRecorder::close_segment() {
     segment_open_ = false;
     try {
         writers_->wait_all();
+        // A short last segment must not end in an earlier segment's frames.
+        Segment& closing = segments_.back();
+        if (ftruncate(closing.raw, static_cast<off_t>(segment_frames_ * writers_->frame_bytes())) != 0)
+            throw std::runtime_error(std::string("cannot record: no memory left for the frames (") +
+                                     std::strerror(errno) + ")");
         // Keep a few encoders busy at once; wait for the oldest when all are.
         const auto running = static_cast<std::size_t>(
             std::count_if(segments_.begin(), segments_.end(), [](const Segment& s) { return s.encoder > 0; }));
@@ -241,7 +257,6 @@ void VideoRecorder::close_segment() {
         arguments.insert(arguments.end(), {"-f", "h264", "-y", ffmpeg_file_argument(1)});
         Segment& segment = segments_.back();
         segment.encoder = start_ffmpeg(arguments, {segment.raw, segment.encoded}, -1, log_);
-        close_file(segment.raw);  // the encoder holds the frames now; they go when it ends
     } catch (const std::runtime_error& error) {
         fail(error.what());
     }
@@ -251,8 +266,9 @@ void VideoRecorder::wait_for_encoder(std::size_t index) {
     Segment& segment = segments_[index];
     const pid_t pid = segment.encoder;
     segment.encoder = 0;
-    if (!wait_for_ffmpeg(pid))
-        throw std::runtime_error("cannot record: ffmpeg failed to encode the video" + ffmpeg_said());
+    const bool encoded = wait_for_ffmpeg(pid);
+    spare_raw_.push_back(std::exchange(segment.raw, -1));
+    if (!encoded) throw std::runtime_error("cannot record: ffmpeg failed to encode the video" + ffmpeg_said());
     join_encoded_segments();
 }
 

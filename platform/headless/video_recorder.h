@@ -46,7 +46,7 @@ public:
 
 private:
     struct Segment {
-        int raw = -1;      // the frames, RGB, until its encoder has them
+        int raw = -1;      // the frames, RGB, until its encoder has ended
         int encoded = -1;  // H.264 until joined to the video
         pid_t encoder = 0;
     };
@@ -68,7 +68,8 @@ private:
     int width_ = 0, height_ = 0;                     // of the frames written (the first frame's size)
     std::unique_ptr<FrameWriters> writers_;
     std::vector<Segment> segments_;
-    std::size_t joined_ = 0;  // segments already in video_
+    std::vector<int> spare_raw_;  // frames files of ended encoders, to be written again
+    std::size_t joined_ = 0;      // segments already in video_
     std::uint32_t segment_frames_ = 0;
     bool segment_open_ = false;
     int sound_input_ = -1;  // the pipe into the sound encoder
