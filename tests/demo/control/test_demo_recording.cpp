@@ -323,7 +323,8 @@ TEST_F(DemoRecording, ClosedOrBrokenStandardOutputCostsNothing) {
     }
 }
 
-// One encoder for each CPU the program may use: under taskset -c 0-3, four at once.
+// One encoder for each CPU the program may use: under taskset -c 0-3, four at once, and every
+// frame in the video.
 TEST_F(DemoRecording, EncodersFollowTheCpuAffinity) {
     cpu_set_t all;
     ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
@@ -349,6 +350,8 @@ TEST_F(DemoRecording, EncodersFollowTheCpuAffinity) {
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << errors();
     EXPECT_EQ(most, static_cast<std::size_t>(chosen));
+    // More segments than encoders: frames files are written again, the short last one included.
+    EXPECT_EQ(frames_in(out_folder() / "run.mp4"), "3001\n");
 }
 
 }  // namespace
