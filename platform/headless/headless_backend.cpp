@@ -3,16 +3,14 @@
 #include "platform/headless/headless_backend.h"
 
 #include "platform/headless/video_recorder.h"
+#include "platform/lockstep_sound.h"
 #include "platform/machine_internal.h"
 
 #include <memory>
 #include <stdexcept>
-#include <vector>
 
 namespace pc {
 namespace {
-
-constexpr int REFRESHES_PER_SECOND = 70;
 
 class HeadlessBackend final : public Backend {
 public:
@@ -31,37 +29,23 @@ public:
     }
 
     void present(const VgaState& state) override {
-        render_sound();
+        const std::span<const std::uint8_t> sound = sound_.render_refresh();
+        if (recorder_ && !sound.empty()) recorder_->add_sound(sound.data(), sound.size());
         if (recorder_) recorder_->add_frame(state);
     }
 
     bool open_audio(const AudioFormat& format, AudioSource source) override {
-        format_ = format;
-        source_ = std::move(source);
         if (recorder_) recorder_->set_sound_format(format);
-        frames_rendered_ = 0;
-        const std::size_t bytes_per_frame = static_cast<std::size_t>(format.channels * format.bits / 8);
-        sound_.resize(static_cast<std::size_t>(format.rate / REFRESHES_PER_SECOND) * bytes_per_frame);
+        sound_.open(format, std::move(source));
         return true;
     }
-    void close_audio() override { source_ = nullptr; }
+    void close_audio() override { sound_.close(); }
     void lock_audio() override {}
     void unlock_audio() override {}
-    std::uint64_t audio_frames_heard() override { return frames_rendered_; }
+    std::uint64_t audio_frames_heard() override { return sound_.frames_rendered(); }
 
 private:
-    void render_sound() {
-        if (!source_) return;
-        const std::size_t frames = static_cast<std::size_t>(format_.rate / REFRESHES_PER_SECOND);
-        source_(sound_.data(), frames);
-        frames_rendered_ += frames;
-        if (recorder_) recorder_->add_sound(sound_.data(), sound_.size());
-    }
-
-    AudioFormat format_{};
-    AudioSource source_;
-    std::vector<std::uint8_t> sound_;
-    std::uint64_t frames_rendered_ = 0;
+    LockstepSound sound_;
     std::unique_ptr<VideoRecorder> recorder_;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/lockstep_sound.h"
 #include "platform/machine_internal.h"
 #include "platform/sdl/refresh_grid.h"
 #include "platform/web/silent_clock.h"
@@ -27,7 +28,6 @@ namespace pc {
 namespace {
 
 constexpr std::uint8_t RELEASE = 0x80;
-constexpr int REFRESHES_PER_SECOND = 70;
 constexpr double TURN_SECONDS = 0.05;  // headless: the longest stretch without the browser's turn
 // --nosound: how far ahead of the frame being drawn the music is taken.
 constexpr std::chrono::milliseconds TAKEN_AHEAD{50};
@@ -107,10 +107,7 @@ public:
     void open_display() override { last_turn_ = RefreshGrid::Clock::now(); }
 
     void present(const VgaState& state) override {
-        if (source_) {
-            source_(sound_.data(), frames_per_refresh_);
-            frames_rendered_ += frames_per_refresh_;
-        }
+        sound_.render_refresh();
         const auto now = RefreshGrid::Clock::now();
         if (std::chrono::duration<double>(now - last_turn_).count() < TURN_SECONDS) return;
         screen_.show(state);
@@ -121,22 +118,16 @@ public:
     void close_display() override {}
 
     bool open_audio(const AudioFormat& format, AudioSource source) override {
-        source_ = std::move(source);
-        frames_per_refresh_ = static_cast<std::size_t>(format.rate / REFRESHES_PER_SECOND);
-        sound_.resize(frames_per_refresh_ * static_cast<std::size_t>(format.channels * format.bits / 8));
-        frames_rendered_ = 0;
+        sound_.open(format, std::move(source));
         return true;
     }
-    void close_audio() override { source_ = nullptr; }
+    void close_audio() override { sound_.close(); }
     void lock_audio() override {}
     void unlock_audio() override {}
-    std::uint64_t audio_frames_heard() override { return frames_rendered_; }
+    std::uint64_t audio_frames_heard() override { return sound_.frames_rendered(); }
 
 private:
-    AudioSource source_;
-    std::size_t frames_per_refresh_ = 0;
-    std::vector<std::uint8_t> sound_;
-    std::uint64_t frames_rendered_ = 0;
+    LockstepSound sound_;
     PageScreen screen_;
     RefreshGrid::Clock::time_point last_turn_;
 };
