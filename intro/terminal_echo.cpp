@@ -3,23 +3,11 @@
 
 #include "platform/bios_text.h"
 #include "platform/pc.h"
+#include "platform/utf8.h"
 
 namespace {
 
 constexpr int COLUMNS = 80;
-
-void append_utf8(std::string& out, char32_t character) {
-    if (character < 0x80) {
-        out.push_back(static_cast<char>(character));
-    } else if (character < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (character >> 6)));
-        out.push_back(static_cast<char>(0x80 | (character & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (character >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (character & 0x3F)));
-    }
-}
 
 }  // namespace
 
@@ -34,7 +22,7 @@ std::string text_screen_for_terminal(bool bright_white) {
         while (length > 0 && (character(length - 1) == ' ' || character(length - 1) == 0)) --length;
         for (int column = 0; column < length; ++column) {
             const std::uint8_t code = character(column);
-            append_utf8(out, code == 0 ? U' ' : pc::CODE_PAGE_437_UNICODE[code]);
+            pc::append_utf8(out, code == 0 ? U' ' : pc::CODE_PAGE_437_UNICODE[code]);
         }
         out += '\n';
     }

@@ -6,6 +6,7 @@
 #include "platform/display.h"
 #include "platform/pc.h"
 #include "platform/text_display.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <charconv>
@@ -46,19 +47,6 @@ char32_t decode_utf8(std::string_view bytes) {
         character = character << 6 | (next & 0x3F);
     }
     return character;
-}
-
-void append_utf8(std::string& out, char32_t character) {
-    if (character < 0x80) {
-        out.push_back(static_cast<char>(character));
-    } else if (character < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (character >> 6)));
-        out.push_back(static_cast<char>(0x80 | (character & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (character >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (character & 0x3F)));
-    }
 }
 
 }  // namespace
