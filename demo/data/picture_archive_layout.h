@@ -3,12 +3,14 @@
 // mask (an image alone).
 #pragma once
 
+#include "demo/data/artwork.h"
+
 #include <cstddef>
 #include <cstdint>
 
 inline constexpr std::size_t ARCHIVE_HEADER_SIZE = 17;
-inline constexpr std::size_t ARCHIVE_PALETTE_SIZE = 768;  // 256 entries of R, G, B, each 0..63
-inline constexpr std::size_t ARCHIVE_IMAGE_SIZE = 64000;  // 320 x 200, row after row
+inline constexpr std::size_t ARCHIVE_PALETTE_SIZE = ARTWORK_PALETTE_SIZE;  // 256 entries of R, G, B, each 0..63
+inline constexpr std::size_t ARCHIVE_IMAGE_SIZE = 64000;                   // 320 x 200, row after row
 inline constexpr std::size_t ARCHIVE_RECORD_SIZE = ARCHIVE_PALETTE_SIZE + ARCHIVE_IMAGE_SIZE;
 inline constexpr std::size_t ARCHIVE_PICTURE_COUNT = 5;
 inline constexpr std::size_t ARCHIVE_SIZE =

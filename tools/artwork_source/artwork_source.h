@@ -2,11 +2,16 @@
 // the layout of demo/data/artwork.h.
 #pragma once
 
+#include "demo/data/artwork.h"
+
 #include <array>
 #include <cstddef>
 #include <fstream>
 #include <string>
 #include <vector>
+
+// R, G, B of 6 bits for each of the 256 entries, as the generators compute them.
+using ArtworkPalette = std::array<int, ARTWORK_PALETTE_SIZE>;
 
 struct ArtworkSource {
     std::string description;  // the generated file's opening comment, after "// "
@@ -15,10 +20,9 @@ struct ArtworkSource {
     std::size_t per_line;     // pixel values on one line of the source
 };
 
-// The palette: R, G, B of 6 bits for each of the 256 entries. False when the file could not be
-// written.
+// False when the file could not be written.
 inline bool write_artwork_source(const std::string& path, const ArtworkSource& source, const std::vector<int>& pixels,
-                                 const std::array<int, 768>& palette) {
+                                 const ArtworkPalette& palette) {
     std::ofstream out(path);
     out << "// " << source.description << "\n#include \"" << source.header << "\"\n\nconst " << source.definition
         << " = {\n    {\n";

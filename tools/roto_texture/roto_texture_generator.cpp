@@ -60,8 +60,8 @@ std::array<double, 3> ramp_colour(int entry) {
     return RAMP.back().rgb;
 }
 
-std::array<int, 768> make_palette() {
-    std::array<int, 768> palette{};
+ArtworkPalette make_palette() {
+    ArtworkPalette palette{};
     for (int entry = 0; entry < 256; ++entry) {
         std::array<double, 3> rgb{0, 0, 0};
         if (entry >= 1 && entry < DARKEST_ENTRY)

@@ -112,7 +112,7 @@ void write_source(const std::array<double, SIDE * SIDE>& field, const char* outp
     // Entry 0 stays black: the screen shows it before the first frame and in the two pixels the
     // tunnel never writes. The wall uses the ramp in entries 1 to 255.
     for (const double value : field) texture.push_back(1 + static_cast<int>(std::lround(value * 254.0)));
-    std::array<int, 768> palette{};
+    ArtworkPalette palette{};
     for (std::size_t entry = 1; entry < 256; ++entry) {
         const auto rgb = ramp_colour(static_cast<double>(entry - 1) / 254.0);
         for (std::size_t c = 0; c < 3; ++c) palette[3 * entry + c] = static_cast<int>(std::lround(rgb[c]));
