@@ -231,13 +231,15 @@ TEST_F(DemoRecording, ExtensionInAnyCase) {
 TEST_F(DemoRecording, EveryWayOutLeavesNothingBehind) {
     if (!private_mounts() || mount("tmpfs", "/dev/shm", "tmpfs", 0, "size=64m") != 0)
         GTEST_SKIP() << "no mount namespace of our own for a fresh /dev/shm";
-    // An ffmpeg whose video encoders die at once; everything else runs the real one.
-    const fs::path dying = folder_ / "dying";
-    fs::create_directories(dying);
-    std::ofstream(dying / "ffmpeg") << "#!/bin/sh\ncase \"$*\" in *rawvideo*) kill -9 $$;; esac\nPATH='"
-                                    << std::getenv("PATH") << "' exec ffmpeg \"$@\"\n";
-    fs::permissions(dying / "ffmpeg", fs::perms::owner_all);
-    const std::string dying_path = dying.string() + ":" + std::getenv("PATH");
+    // A PATH whose ffmpeg dies at once when its arguments match `pattern`, and is the real one else.
+    const auto dying_ffmpeg = [this](const std::string& name, const std::string& pattern) {
+        const fs::path folder = folder_ / name;
+        fs::create_directories(folder);
+        std::ofstream(folder / "ffmpeg") << "#!/bin/sh\ncase \"$*\" in " << pattern << ") kill -9 $$;; esac\nPATH='"
+                                         << std::getenv("PATH") << "' exec ffmpeg \"$@\"\n";
+        fs::permissions(folder / "ffmpeg", fs::perms::owner_all);
+        return folder.string() + ":" + std::getenv("PATH");
+    };
 
     const struct {
         const char* name;
@@ -246,8 +248,11 @@ TEST_F(DemoRecording, EveryWayOutLeavesNothingBehind) {
         const char* disk_options;  // a small disk for the target; nullptr: none
         const char* reason;        // on stderr, when it exits by itself
     } cases[] = {
-        {"SIGINT", SIGINT, "", nullptr, nullptr},        {"SIGTERM", SIGTERM, "", nullptr, nullptr},
-        {"SIGHUP", SIGHUP, "", nullptr, nullptr},        {"encoder dies", 0, dying_path, nullptr, "failed to encode"},
+        {"SIGINT", SIGINT, "", nullptr, nullptr},
+        {"SIGTERM", SIGTERM, "", nullptr, nullptr},
+        {"SIGHUP", SIGHUP, "", nullptr, nullptr},
+        {"video encoder dies", 0, dying_ffmpeg("video", "*rawvideo*"), nullptr, "failed to encode"},
+        {"sound encoder dies", 0, dying_ffmpeg("sound", "*pipe:0*"), nullptr, "sound encoder stopped"},
         {"disk full", 0, "", "size=1m", "disk is full"},
     };
     for (const auto& c : cases) {
@@ -293,9 +298,10 @@ TEST_F(DemoRecording, ClosedOrBrokenStandardOutputCostsNothing) {
         const char* output;  // the shell's words for standard output
         int frames;          // of the recording and the trace
     } cases[] = {
-        {DEMO_PROGRAM, "--escape-at 300 --record run.mp4", "| head -c 10", 301},
+        {DEMO_PROGRAM, "--escape-at 300 --record run.mp4", "| head -c 10 >/dev/null", 301},
         {DEMO_PROGRAM, "--escape-at 300 --record run.mp4", "| true", 301},
         {DEMO_PROGRAM, "--escape-at 300 --record run.mp4", ">&-", 301},
+        {DEMO_PROGRAM, "--card gus --escape-at 300 --record run.mp4", "<&- >&- 2>&-", 301},
         {INTRO_PROGRAM, "--headless --key-at 20", ">&-", 0},
     };
     for (const auto& c : cases) {
