@@ -80,7 +80,8 @@ pid_t start_ffmpeg(const std::vector<std::string>& arguments, const std::vector<
         posix_spawn_file_actions_adddup2(&actions, copies[i], FIRST_FILE + static_cast<int>(i));
 
     // The child starts with no signal blocked and SIGPIPE at its default, whatever this program
-    // holds or ignores for itself; an ignored SIGHUP (nohup) stays ignored.
+    // holds or ignores for itself; an ignored SIGHUP (nohup) stays ignored. In a process group of
+    // its own (it never touches the terminal), Ctrl+C reaches only this program, which ends it.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none, defaults;
@@ -89,7 +90,8 @@ pid_t start_ffmpeg(const std::vector<std::string>& arguments, const std::vector<
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
     pid_t pid = 0;
     int error = 0;

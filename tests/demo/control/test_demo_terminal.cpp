@@ -130,7 +130,13 @@ TEST_F(DemoOnTerminal, EachSignalLeavesTheTerminalAsItWasFound) {
                 start({"--card", "gus", "--record", "run.mp4"});
                 ASSERT_TRUE(wait_for_text("% done")) << demo_.seen;
             }
-            kill(demo_.pid, signal_number);
+            // INT and QUIT come from the keyboard, as a user sends them; the others from kill.
+            if (signal_number == SIGINT || signal_number == SIGQUIT) {
+                const char key = static_cast<char>(found_.c_cc[signal_number == SIGINT ? VINTR : VQUIT]);
+                ASSERT_EQ(write(demo_.master, &key, 1), 1);
+            } else {
+                kill(demo_.pid, signal_number);
+            }
             const int status = wait_for_end();
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
             EXPECT_TRUE(terminal_as_found());
