@@ -2,7 +2,11 @@
 # from the install's program folder. Their data folder, ../share/games/glasswander as seen from
 # the program, is the same from either.
 set(staged "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
-set(from "${staged}/${CPACK_PROGRAM_FOLDER}")
+if(IS_ABSOLUTE "${CPACK_PROGRAM_FOLDER}")
+    set(from "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PROGRAM_FOLDER}")
+else()
+    set(from "${staged}/${CPACK_PROGRAM_FOLDER}")
+endif()
 if(NOT from STREQUAL "${staged}/games")
     file(MAKE_DIRECTORY "${staged}/games")
     foreach(program glasswander glasswander-intro)

@@ -26,7 +26,8 @@ bool file_exists(const fs::path& path) {
 std::string data_file_path(const char* name) {
     if (file_exists(name)) return name;
     std::error_code error;
-    std::string tried = fs::current_path(error).string();
+    const fs::path here = fs::current_path(error);  // fails when the folder has been removed
+    std::string tried = error ? "the current folder" : here.string();
     const fs::path program = executable();
     if (!program.empty()) {
         // DATA_FOLDER_FROM_PROGRAM: the install's data folder as seen from its program folder.
