@@ -1,5 +1,6 @@
-// The SDL sound device: the callback renders from the source, and the heard position is told
-// from the frames fed and the time since the last callback.
+// The SDL sound device: the callback hands out what the source rendered before and renders as much
+// again behind it, and the heard position is told from the frames fed and the time since the last
+// callback.
 #include "platform/sdl/sdl_audio.h"
 
 #include "platform/sdl/sdl_subsystem.h"
@@ -22,10 +23,11 @@ Uint16 buffer_frames_for(int rate) {
 
 }  // namespace
 
-std::uint64_t estimate_frames_heard(std::uint64_t frames_fed, std::uint64_t buffer_frames,
+std::uint64_t estimate_frames_heard(std::uint64_t frames_fed, std::uint64_t buffer_frames, std::uint64_t frames_ahead,
                                     double seconds_after_callback, int rate, std::uint64_t floor) {
     const double fed = static_cast<double>(frames_fed);
-    const double heard = std::clamp(fed - static_cast<double>(buffer_frames) + seconds_after_callback * rate, 0.0, fed);
+    const double heard = std::clamp(fed - static_cast<double>(buffer_frames) + seconds_after_callback * rate, 0.0,
+                                    fed + static_cast<double>(frames_ahead));
     return std::max(static_cast<std::uint64_t>(std::llround(heard)), floor);
 }
 
@@ -55,6 +57,11 @@ bool SdlAudio::open(const AudioFormat& format, AudioSource source) {
     bytes_per_frame_ = format.channels * format.bits / 8;
     silence_ = obtained.silence;
     buffer_frames_ = obtained.samples;
+    // Rendered here before the device starts: the source plays nothing yet (silence).
+    ahead_frames_ = 2 * buffer_frames_;
+    ahead_.resize(ahead_frames_ * static_cast<std::size_t>(bytes_per_frame_));
+    ahead_.reserve(ahead_.size() + buffer_frames_ * static_cast<std::size_t>(bytes_per_frame_));
+    source_(ahead_.data(), ahead_frames_);
     frames_fed_ = 0;
     last_callback_ = std::chrono::steady_clock::now();
     last_answer_ = 0;
@@ -86,7 +93,7 @@ std::uint64_t SdlAudio::frames_heard_at(std::chrono::steady_clock::time_point mo
     const std::chrono::steady_clock::time_point callback = last_callback_;
     SDL_UnlockAudioDevice(device_);
     const double seconds = std::chrono::duration<double>(moment - callback).count();
-    last_answer_ = estimate_frames_heard(fed, buffer_frames_, seconds, rate_, last_answer_);
+    last_answer_ = estimate_frames_heard(fed, buffer_frames_, ahead_frames_, seconds, rate_, last_answer_);
     return last_answer_;
 }
 
@@ -110,11 +117,18 @@ void SdlAudio::set_paused(bool paused) {
 void SdlAudio::callback(void* self, Uint8* stream, int bytes) {
     SdlAudio& audio = *static_cast<SdlAudio*>(self);
     const std::size_t frames = static_cast<std::size_t>(bytes / audio.bytes_per_frame_);
+    std::vector<Uint8>& ahead = audio.ahead_;
+    const std::size_t kept = ahead.size();
+    ahead.resize(kept + static_cast<std::size_t>(bytes));
     if (audio.source_)
-        audio.source_(stream, frames);
+        audio.source_(ahead.data() + kept, frames);
     else
+        std::memset(ahead.data() + kept, audio.silence_, static_cast<std::size_t>(bytes));
+    if (audio.muted_)
         std::memset(stream, audio.silence_, static_cast<std::size_t>(bytes));
-    if (audio.muted_) std::memset(stream, audio.silence_, static_cast<std::size_t>(bytes));
+    else
+        std::memcpy(stream, ahead.data(), static_cast<std::size_t>(bytes));
+    ahead.erase(ahead.begin(), ahead.begin() + bytes);
     audio.frames_fed_ += frames;
     audio.last_callback_ = std::chrono::steady_clock::now();
 }

@@ -1,5 +1,6 @@
 // The sound device of the window backend: an SDL audio device whose callback pulls from the
-// source, and the estimate of which sample frame the listener hears now.
+// source a little ahead of what it plays, and the estimate of which sample frame the listener
+// hears at a given moment.
 #pragma once
 
 #include "platform/audio.h"
@@ -11,14 +12,16 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pc {
 
 // What the listener hears at a moment `seconds_after_callback` after the last callback (before it
 // when negative): the frames fed up to that callback, less the device's buffer (still to be
-// played then), plus the frames played in between; never more than was fed, never less than
-// `floor` (the last answer), so the count never goes back.
-std::uint64_t estimate_frames_heard(std::uint64_t frames_fed, std::uint64_t buffer_frames,
+// played then), plus the frames played in between; never more than was rendered (the frames fed
+// and the `frames_ahead` rendered behind them), never less than `floor` (the last answer), so
+// the count never goes back.
+std::uint64_t estimate_frames_heard(std::uint64_t frames_fed, std::uint64_t buffer_frames, std::uint64_t frames_ahead,
                                     double seconds_after_callback, int rate, std::uint64_t floor);
 
 class SdlAudio final : public SoundDevice {
@@ -29,7 +32,9 @@ public:
     ~SdlAudio() override { close(); }
 
     // Opens the default device in `format` with a buffer of a power of two frames (about 23 ms)
-    // and starts calling `source`. False when no device opens.
+    // and starts calling `source`, which renders two such buffers ahead of what the device gets:
+    // the position of a frame that shows within that time is known before it is drawn. False
+    // when no device opens.
     bool open(const AudioFormat& format, AudioSource source) override;
     void close() override;
     void lock() override;
@@ -48,6 +53,8 @@ private:
     int bytes_per_frame_ = 0;
     Uint8 silence_ = 0;
     std::uint64_t buffer_frames_ = 0;
+    std::uint64_t ahead_frames_ = 0;
+    std::vector<Uint8> ahead_;  // rendered, not yet handed to the device: ahead_frames_ frames
     // Written by the callback with the device locked.
     std::uint64_t frames_fed_ = 0;
     std::chrono::steady_clock::time_point last_callback_{};

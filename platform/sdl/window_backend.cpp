@@ -169,10 +169,10 @@ public:
     }
     void lock_audio() override { sound_->lock(); }
     void unlock_audio() override { sound_->unlock(); }
-    // The sound heard when the frame being drawn will show (before the window opens: now), less
-    // the delay the user gave for a device that hides its own.
+    // The sound heard while the frame being drawn is on the screen, at the middle of its 1/70 s
+    // (before the window opens: now), less the delay the user gave for a device that hides its own.
     std::uint64_t audio_frames_heard() override {
-        return sound_->frames_heard_at((window_ ? next_shown_ : Clock::now()) - audio_delay_);
+        return sound_->frames_heard_at((window_ ? next_shown_ + FRAME_TIME / 2 : Clock::now()) - audio_delay_);
     }
 
 private:

@@ -56,23 +56,27 @@ TEST(RefreshGrid, LateRefreshesSkipMissedSlotsAndNeverBurst) {
 TEST(AudioHeard, FedLessTheBufferPlusWhatPlaysUntilTheMoment) {
     struct Case {
         std::uint64_t fed;
+        std::uint64_t ahead;  // rendered behind what was fed
         double seconds;
         std::uint64_t floor;
         std::uint64_t heard;
     };
     const Case cases[] = {
-        {4096, 0.0, 0, 3072},  // right at a callback: the new buffer is still to play
-        {4096, 512 / 44100.0, 0, 3584},
-        {4096, 1.0, 0, 4096},                               // a starved device: never more than was fed
-        {512, 0.0, 0, 0},                                   // less fed than the buffer holds
-        {4096, 0.0, 3500, 3500},                            // never below the last answer
-        {4096, 300 / 44100.0 + 0.01, 0, 3072 + 300 + 441},  // projected 10 ms on, to a present
-        {4096, -441 / 44100.0, 0, 2631},                    // 10 ms before the callback: a delay
-        {100, -1.0, 0, 0},                                  // never below nothing
+        {4096, 0, 0.0, 0, 3072},  // right at a callback: the new buffer is still to play
+        {4096, 0, 512 / 44100.0, 0, 3584},
+        {4096, 0, 1.0, 0, 4096},                               // a starved device: never more than was fed
+        {512, 0, 0.0, 0, 0},                                   // less fed than the buffer holds
+        {4096, 0, 0.0, 3500, 3500},                            // never below the last answer
+        {4096, 0, 300 / 44100.0 + 0.01, 0, 3072 + 300 + 441},  // projected 10 ms on, to a present
+        {4096, 0, -441 / 44100.0, 0, 2631},                    // 10 ms before the callback: a delay
+        {100, 0, -1.0, 0, 0},                                  // never below nothing
+        // Projected past what was fed, into what was rendered ahead, and no further.
+        {4096, 2048, 1000 / 44100.0 + 0.01, 0, 3072 + 1000 + 441},
+        {4096, 2048, 1.0, 0, 6144},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(pc::estimate_frames_heard(c.fed, 1024, c.seconds, 44100, c.floor), c.heard)
-            << c.fed << " " << c.seconds;
+        EXPECT_EQ(pc::estimate_frames_heard(c.fed, 1024, c.ahead, c.seconds, 44100, c.floor), c.heard)
+            << c.fed << " " << c.ahead << " " << c.seconds;
 }
 
 }  // namespace
