@@ -33,7 +33,9 @@ for file in zub ix vorn; do cp "$native/bin/$file" "$site/"; done
 cp "$here/platform/web/site/page.js" "$here/platform/web/site/page.css" "$site/"
 # One page for each program.
 sed -e 's/@PROGRAM@/demo/g' -e 's/@TITLE@/Glasswander/g' -e 's/@DATA@/zub ix vorn/g' \
+    -e 's/@HINT@/answer the prompts with single keys; Escape ends the show./g' \
     "$here/platform/web/site/page.html" >"$site/index.html"
 sed -e 's/@PROGRAM@/intro/g' -e 's/@TITLE@/Cobalt Reef/g' -e 's/@DATA@//g' \
+    -e 's/@HINT@/any key ends the dot swarm./g' \
     "$here/platform/web/site/page.html" >"$site/intro.html"
 echo "The site is in $site"

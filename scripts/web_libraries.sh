@@ -14,6 +14,12 @@ export EM_PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 "$here/scripts/web_sources.sh"
 mkdir -p "$sources"
 
+# Runs a build step with its output in LOG, shown only when the step fails.
+quietly() {
+    local log=$1; shift
+    "$@" >>"$log" 2>&1 || { tail -n 40 "$log" >&2; echo "failed: $* (the whole output is in $log)" >&2; exit 1; }
+}
+
 # Unpacks Debian's source package NAME (with Debian's patches) and prints its folder. Where the
 # newest version's files cannot be had, the version of the release's own suite is taken.
 unpack() {
@@ -22,17 +28,12 @@ unpack() {
     if [ -z "$folder" ]; then
         local suite
         suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
-        (cd "$sources" && { apt-get source -qq "$name" >/dev/null 2>&1 || apt-get source -qq "$name/$suite" >/dev/null; })
+        (cd "$sources" && { apt-get source -qq "$name" >/dev/null 2>&1 ||
+            quietly "$sources/apt-get.log" apt-get source -qq "$name/$suite"; })
         folder=$(find "$sources" -maxdepth 1 -type d -name "$name-[0-9]*" | head -n 1)
     fi
     [ -n "$folder" ] || { echo "cannot unpack Debian's source package $name" >&2; exit 1; }
     echo "$folder"
-}
-
-# Runs a build step with its output in LOG, shown only when the step fails.
-quietly() {
-    local log=$1; shift
-    "$@" >>"$log" 2>&1 || { tail -n 40 "$log" >&2; echo "failed: $* (the whole output is in $log)" >&2; exit 1; }
 }
 
 if [ ! -e "$prefix/lib/libz.a" ]; then

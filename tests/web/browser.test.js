@@ -149,10 +149,12 @@ test('with nosound the music keeps its pace unheard: no sound output, the positi
     }
 });
 
-test('Escape pressed on the page ends the show with the end message on its console', async () => {
+test('keys typed on the page answer the prompts, and Escape ends the show with the end message', async () => {
     const expected = consoleLines(runNative('demo', ['--headless', '--escape-at', '50'], '227').stdout).pop();
-    const { page, errors } = await openPage('index.html?trace&answers=227');
+    const { page, errors } = await openPage('index.html?trace');
     try {
+        await page.waitForFunction(() => document.getElementById('console').textContent.includes('sound card'));
+        for (const key of '9227') await page.keyboard.press(key);  // 9 is no card: dropped, as in the terminal
         await page.waitForFunction(() => document.getElementById('trace').textContent.split('\n').length > 50, {
             timeout: 60000,
         });
