@@ -9,6 +9,7 @@
 
 namespace pc {
 
+// The backend the machine was started with; whether open_display has run since.
 Backend& active_backend();
 bool display_is_open();
 
@@ -19,9 +20,11 @@ void refresh_display(const VgaState& state);
 // The program's label for the trace line of this refresh.
 TraceLabel current_trace_label();
 
+// Put the VGA and the keyboard back to their power-on state, at each machine start.
 void reset_vga();
 void reset_keyboard();
 
+// The keyboard's side of the ports: the data port's last scan code and the interrupt mask.
 std::uint8_t keyboard_data_port();
 std::uint8_t interrupt_mask();
 void set_interrupt_mask(std::uint8_t mask);

@@ -55,6 +55,7 @@ struct VgaState {
     std::uint32_t frames_shown = 0;
 };
 
+// The one VGA of the machine, as the ports and the BIOS services leave it.
 VgaState& vga();
 
 // The scan line a DAC change made now applies from (lines past 399 mean the next frame).

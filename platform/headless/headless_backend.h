@@ -7,6 +7,8 @@
 
 namespace pc {
 
+// The backend for --headless: virtual time, lock-step sound, and a recording when the options
+// ask for one.
 std::unique_ptr<Backend> make_headless_backend(const MachineOptions& options);
 
 }  // namespace pc

@@ -7,6 +7,8 @@
 
 namespace pc {
 
+// The window backend as the options ask (scale, full screen, sound); the window opens with the
+// display.
 std::unique_ptr<Backend> make_window_backend(const MachineOptions& options);
 
 }  // namespace pc
