@@ -51,6 +51,7 @@ let site_server;
 
 test.before(async () => {
     assert.ok(site && nativeBin, 'WEB_SITE and NATIVE_BIN name the site and the native build');
+    // Sound without a key press, for the runs whose answers are in the address.
     browser = await puppeteer.launch({
         executablePath: CHROMIUM,
         headless: 'new',
@@ -149,22 +150,28 @@ test('with nosound the music keeps its pace unheard: no sound output, the positi
     }
 });
 
-test('keys typed on the page answer the prompts, and Escape ends the show with the end message', async () => {
+// In a browser of its own with the ordinary autoplay rule: the sound may start only after a key.
+test('keys typed on the page answer the prompts and start the sound; Escape ends the show', async () => {
     const expected = consoleLines(runNative('demo', ['--headless', '--escape-at', '50'], '227').stdout).pop();
-    const { page, errors } = await openPage('index.html?trace');
+    const visitor = await puppeteer.launch({ executablePath: CHROMIUM, headless: 'new', args: ['--no-sandbox', '--mute-audio'] });
     try {
+        const page = await visitor.newPage();
+        const errors = [];
+        page.on('pageerror', (error) => errors.push(error.message));
+        await page.goto(site_server.base + 'index.html?trace');
         await page.waitForFunction(() => document.getElementById('console').textContent.includes('sound card'));
         for (const key of '9227') await page.keyboard.press(key);  // 9 is no card: dropped, as in the terminal
         await page.waitForFunction(() => document.getElementById('trace').textContent.split('\n').length > 50, {
             timeout: 60000,
         });
+        assert.strictEqual(await page.evaluate(() => Module.audioContext.state), 'running');
         await page.keyboard.press('Escape', { delay: 100 });  // held as a hand holds it, over a few frames
         await page.waitForFunction(() => document.title === 'done', { timeout: 30000 });
         const text = await page.$eval('#console', (element) => element.textContent);
         assert.strictEqual(consoleLines(text).pop(), expected);
         assert.deepStrictEqual(errors, []);
     } finally {
-        await page.close();
+        await visitor.close();
     }
 });
 

@@ -117,7 +117,14 @@
         printErr: print,
         onConsoleText: function (text) { consoleMirror.textContent = text; },
         onFrameShown: flushTrace,
-        onAudioOpen: function (context) { Module.audioContext = context; },
+        // The answers in the address press no key: the sound may wait for one, and the page says so.
+        onAudioOpen: function (context) {
+            Module.audioContext = context;
+            const notice = document.getElementById('sound-waits');
+            const update = function () { notice.hidden = context.state !== 'suspended'; };
+            context.addEventListener('statechange', update);
+            update();
+        },
         onExit: function () { finish('done'); },
         onAbort: function (what) {
             consoleMirror.textContent += 'The program stopped: ' + what + '\n';
