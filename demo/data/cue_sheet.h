@@ -47,3 +47,6 @@ inline constexpr int FINAL_HOLD_FRAMES = 210;
 // The greetings' title fades in over their first 32 frames, a step at every change of music row:
 // the greetings' order opens with this many rows of one frame each.
 inline constexpr int GREETINGS_ENTRANCE_ROWS = 32;
+// Then they step a line down the Screen at every eighth of a pattern: the music gives them this
+// many eighths before their end cue.
+inline constexpr int GREETINGS_LINE_STEPS = 35;

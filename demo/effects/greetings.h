@@ -1,6 +1,7 @@
 // Rippling title and greetings: a waving title band over greetings stepping down the Screen.
 #pragma once
 
+#include "demo/data/cue_sheet.h"
 #include "demo/video/block_font.h"
 #include "demo/video/frame.h"
 
@@ -15,7 +16,7 @@ inline constexpr std::size_t GREETINGS_LINES = 49;
 extern const Text<GREETINGS_LINES> GREETINGS_TEXT;
 
 // Screen offset of the top-left pixel of greetings line k: row 50 + 4 k at x = 0.
-inline constexpr std::size_t SCROLL_STEPS = 35;
+inline constexpr std::size_t SCROLL_STEPS = GREETINGS_LINE_STEPS;
 inline constexpr std::array<std::uint16_t, SCROLL_STEPS> SCROLL_POSITIONS = [] {
     std::array<std::uint16_t, SCROLL_STEPS> positions{};
     for (std::size_t k = 0; k < SCROLL_STEPS; ++k) positions[k] = static_cast<std::uint16_t>(16000 + 1280 * k);

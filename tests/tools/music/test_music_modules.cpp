@@ -296,7 +296,7 @@ TEST(IxEntrance, ChangesRowEveryFrameThenGivesTheGreetingsAllTheirLines) {
             if (to_row_40 == 0) to_row_40 = frames;
         }
         EXPECT_NEAR(to_row_40, 8 * ix.frames_per_row, 1.0) << "card " << card;
-        EXPECT_GE(steps, 35) << "card " << card;
+        EXPECT_GE(steps, GREETINGS_LINE_STEPS) << "card " << card;
     }
 }
 
