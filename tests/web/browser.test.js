@@ -151,7 +151,7 @@ test('with nosound the music keeps its pace unheard: no sound output, the positi
 });
 
 // In a browser of its own with the ordinary autoplay rule: the sound may start only after a key.
-test('keys typed on the page answer the prompts and start the sound; Escape ends the show', async () => {
+test('keys typed on the page answer the prompts and start the sound; Alt+Enter, then Escape', async () => {
     const expected = consoleLines(runNative('demo', ['--headless', '--escape-at', '50'], '227').stdout).pop();
     const visitor = await puppeteer.launch({ executablePath: CHROMIUM, headless: 'new', args: ['--no-sandbox', '--mute-audio'] });
     try {
@@ -165,6 +165,18 @@ test('keys typed on the page answer the prompts and start the sound; Escape ends
             timeout: 60000,
         });
         assert.strictEqual(await page.evaluate(() => Module.audioContext.state), 'running');
+        // Alt+Enter is the page's: full screen on and off, the show going on.
+        const altEnter = async () => {
+            await page.keyboard.down('Alt');
+            await page.keyboard.press('Enter');
+            await page.keyboard.up('Alt');
+            await new Promise((resolve) => setTimeout(resolve, 300));
+        };
+        await altEnter();
+        assert.strictEqual(await page.evaluate(() => document.fullscreenElement && document.fullscreenElement.id), 'monitor');
+        await altEnter();
+        assert.strictEqual(await page.evaluate(() => document.fullscreenElement), null);
+        assert.notStrictEqual(await page.title(), 'done');
         await page.keyboard.press('Escape', { delay: 100 });  // held as a hand holds it, over a few frames
         await page.waitForFunction(() => document.title === 'done', { timeout: 30000 });
         const text = await page.$eval('#console', (element) => element.textContent);
