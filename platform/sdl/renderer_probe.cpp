@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 
 namespace pc {
@@ -46,6 +47,9 @@ void RendererProbe::start() {
     if (::pipe2(ends, O_CLOEXEC) != 0) return;
     const pid_t child = ::fork();
     if (child == 0) {
+        // The program's own handlers (the terminal's restore, a recording's clean-up) are not
+        // the child's business: a signal simply ends it.
+        for (int signal_number = 1; signal_number < NSIG; ++signal_number) std::signal(signal_number, SIG_DFL);
         ::close(ends[0]);
         // The driver's own complaints are not the program's.
         const int quiet = ::open("/dev/null", O_WRONLY);
