@@ -17,28 +17,15 @@ import sys
 import tempfile
 import time
 
-# (name, Xvfb-independent window size as the presenter takes it, the demo's options)
+sys.dont_write_bytecode = True  # no cache files left in the source tree
+from private_xvfb import start_xvfb  # noqa: E402
+
+# (name, the presenter's window size (0 x 0: full screen), the demo's options)
 SIZES = [
     ("640 x 480", (640, 480), ["--scale=2"]),
     ("1280 x 960", (1280, 960), ["--scale=4"]),
     ("full screen 1920 x 1200", (0, 0), ["--fullscreen"]),
 ]
-
-
-def start_xvfb(folder):
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1200x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stderr=open(os.path.join(folder, "xvfb.log"), "w"))
-    os.close(write_end)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            sys.exit("Xvfb did not start")
-        number += chunk
-    os.close(read_end)
-    return server, ":" + number.decode().strip()
 
 
 def status_value(pid, field):

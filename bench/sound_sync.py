@@ -23,25 +23,12 @@ import tempfile
 import threading
 import time
 
+sys.dont_write_bytecode = True  # no cache files left in the source tree
+from private_xvfb import start_xvfb  # noqa: E402
+
 RATE = 44100
 BYTES_PER_FRAME = 4  # the Gravis UltraSound's format: stereo, 16-bit
 DEVICE_BUFFER = 1024  # sample frames the window's device asks for at a time
-
-
-def start_xvfb(folder):
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1200x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stderr=open(os.path.join(folder, "xvfb.log"), "w"))
-    os.close(write_end)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            sys.exit("Xvfb did not start")
-        number += chunk
-    os.close(read_end)
-    return server, ":" + number.decode().strip()
 
 
 def read_stamped(path, pieces, data):
