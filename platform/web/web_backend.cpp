@@ -70,7 +70,11 @@ public:
         silence_.take_until(next_shown_ + TAKEN_AHEAD);
     }
 
-    void close_display() override { display_open_ = false; }
+    // The console has the page's screen again, as the terminal is there when a window closes.
+    void close_display() override {
+        display_open_ = false;
+        show_console();
+    }
 
     bool open_audio(const AudioFormat& format, AudioSource source) override {
         if (sound_) return audio_.open(format, std::move(source));
@@ -115,7 +119,7 @@ public:
         last_turn_ = RefreshGrid::Clock::now();
     }
 
-    void close_display() override {}
+    void close_display() override { show_console(); }
 
     bool open_audio(const AudioFormat& format, AudioSource source) override {
         sound_.open(format, std::move(source));
