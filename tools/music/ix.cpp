@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "demo/data/cue_sheet.h"
 #include "tools/music/phrasing.h"
 #include "tools/music/songs.h"
 
@@ -293,7 +294,7 @@ Pattern theme(std::string_view first_bar, std::string_view last_bar, Instrument 
 // The greetings' entrance: a pickup of one beat in which every row lasts one tick of 1/70 s,
 // the time of a display frame, so the music row changes on each of the scene's first frames.
 // Two bars of the anthem follow at its own pace.
-constexpr int ENTRANCE_ROWS = 32;
+constexpr int ENTRANCE_ROWS = GREETINGS_ENTRANCE_ROWS;
 constexpr std::uint8_t ENTRANCE_SPEED = 1;
 constexpr std::uint8_t ENTRANCE_BPM = 175;  // a tick of 2.5 / 175 s = 1/70 s
 
