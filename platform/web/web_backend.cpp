@@ -2,14 +2,15 @@
 // wall-clock grid, the program sleeping (and the browser running) until each deadline, with
 // WebAudio for sound. Headless is the bench's virtual time: the sound rendered in lock-step,
 // exactly 1/70 s per refresh, as fast as the page goes, giving the browser a turn every few
-// hundredths of a second (the picture of that moment is shown then). The page's keys reach the virtual keyboard while
-// the display is open, and the console otherwise.
+// hundredths of a second (the picture of that moment is shown then). The page's keys reach the
+// virtual keyboard while the display is open, and the console otherwise.
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/lockstep_sound.h"
 #include "platform/machine_internal.h"
+#include "platform/pc.h"
 #include "platform/sdl/refresh_grid.h"
 #include "platform/web/silent_clock.h"
 #include "platform/web/web_audio.h"
@@ -27,7 +28,6 @@
 namespace pc {
 namespace {
 
-constexpr std::uint8_t RELEASE = 0x80;
 constexpr double TURN_SECONDS = 0.05;  // headless: the longest stretch without the browser's turn
 // --nosound: how far ahead of the frame being drawn the music is taken.
 constexpr std::chrono::milliseconds TAKEN_AHEAD{50};
@@ -153,7 +153,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE bool web_key(const char* code, const char* key, 
     const pc::PageKey pc_key = pc::page_key(code, key, control);
     if (pc::display_is_open()) {
         if (pc_key.scan_code == 0) return false;
-        pc::key_event(down ? pc_key.scan_code : static_cast<std::uint8_t>(pc_key.scan_code | pc::RELEASE),
+        pc::key_event(down ? pc_key.scan_code : static_cast<std::uint8_t>(pc_key.scan_code | pc::SCAN_RELEASE),
                       down ? pc_key.character : 0);
         return true;
     }

@@ -93,13 +93,17 @@ async function runPage(address, base) {
 }
 
 test('a headless run on the page gives the native trace line for line', async (t) => {
+    // The page's address, and the same run's native options and prompt answers.
+    const demo = (answers) => ({ page: `index.html?headless&trace&answers=${answers}`, program: 'demo', args: [], input: answers });
+    const intro = (query, args) => ({ page: `intro.html?headless&trace&${query}`, program: 'intro', args, input: '' });
     const runs = [
-        { name: 'demo, Sound Blaster', page: 'index.html?headless&trace&answers=127', program: 'demo', args: [], input: '127' },
-        { name: 'demo, Gravis UltraSound', page: 'index.html?headless&trace&answers=227', program: 'demo', args: [], input: '227' },
-        { name: 'intro, key at 300', page: 'intro.html?headless&trace&key-at=300', program: 'intro', args: ['--key-at', '300'] },
-        { name: 'intro, 25 lines', page: 'intro.html?headless&trace&key-at=300&lines=25', program: 'intro', args: ['--key-at', '300', '--lines', '25'] },
-        { name: 'intro, 43 lines', page: 'intro.html?headless&trace&key-at=300&lines=43', program: 'intro', args: ['--key-at', '300', '--lines', '43'] },
-        { name: 'intro, 50 lines', page: 'intro.html?headless&trace&key-at=300&lines=50', program: 'intro', args: ['--key-at', '300', '--lines', '50'] },
+        { name: 'demo, Sound Blaster', ...demo('127') },
+        { name: 'demo, Gravis UltraSound', ...demo('227') },
+        { name: 'intro, key at 300', ...intro('key-at=300', ['--key-at', '300']) },
+        ...[25, 43, 50].map((lines) => ({
+            name: `intro, ${lines} lines`,
+            ...intro(`key-at=300&lines=${lines}`, ['--key-at', '300', '--lines', String(lines)]),
+        })),
     ];
     for (const run of runs) {
         await t.test(run.name, async () => {
