@@ -11,6 +11,7 @@
 inline constexpr char FIRST_MODULE[] = "zub";  // pictures and credits
 inline constexpr char SECOND_MODULE[] = "ix";  // the effect scenes and the ending
 
+// A music order the show waits for, in one of the two modules.
 struct Cue {
     std::string_view module;
     std::uint8_t order;
@@ -32,7 +33,8 @@ inline constexpr Cue CUE_ROTOZOOM_FADE{SECOND_MODULE, 14};  // one fade step a m
 inline constexpr Cue CUE_ROTOZOOM_END{SECOND_MODULE, 15};   // the greetings' order
 inline constexpr Cue CUE_GREETINGS_END{SECOND_MODULE, 20};
 
-inline constexpr std::array<Cue, 14> CUE_SHEET = {
+// Every cue, in the order the show meets them.
+inline constexpr std::array CUE_SHEET = {
     CUE_SECOND_PICTURE, CUE_THIRD_PICTURE, CUE_CREDITS,      CUE_SECOND_CREDIT, CUE_THIRD_CREDIT,
     CUE_CREDITS_END,    CUE_TUNNEL_END,    CUE_LENS_END,     CUE_LOGO_TURN,     CUE_LOGO_SLIDE,
     CUE_LOGO_END,       CUE_ROTOZOOM_FADE, CUE_ROTOZOOM_END, CUE_GREETINGS_END,
