@@ -39,12 +39,12 @@ def status_value(pid, field):
     return None
 
 
-def run_side_by_side(demo, presenter, size, demo_options, frames, environment):
+def run_side_by_side(demo, presenter, size, demo_options, frames, environment, trace):
     """Starts both, watches their own peak memory and threads, and reaps them for their CPU."""
     demo, presenter = os.path.abspath(demo), os.path.abspath(presenter)
     demo_folder = os.path.dirname(demo)
     programs = {
-        "demo": subprocess.Popen([demo, "--card", "gus", "--escape-at", str(frames)] + demo_options,
+        "demo": subprocess.Popen([demo, "--card", "gus", "--escape-at", str(frames), "--trace", trace] + demo_options,
                                  cwd=demo_folder, env=environment, stdin=subprocess.DEVNULL,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE),
         "presenter": subprocess.Popen([presenter, str(size[0]), str(size[1]), str(frames)], env=environment,
@@ -67,6 +67,11 @@ def run_side_by_side(demo, presenter, size, demo_options, frames, environment):
                 results[name] = {"cpu": usage.ru_utime + usage.ru_stime, "peak_kb": peak[name],
                                  "peak_with_children_kb": usage.ru_maxrss, "threads": threads[name]}
         time.sleep(0.02)
+    # A demo that stopped early (no data files, no sound) would look cheap: it must have shown it all.
+    with open(trace) as lines:
+        shown = sum(1 for _ in lines)
+    if shown < frames:
+        sys.exit(f"the demo showed {shown} frames, not {frames}")
     return results
 
 
@@ -89,8 +94,9 @@ def main():
             print(f"{'window':24} {'demo CPU s':>10} {'presenter':>10} {'ratio':>6}   "
                   f"{'demo MB':>8} {'presenter':>10} {'ratio':>6}   threads  demo+children MB")
             for name, size, options in SIZES:
-                rounds = [run_side_by_side(arguments.demo, arguments.presenter, size, options, frames, environment)
-                          for _ in range(arguments.rounds)]
+                trace = os.path.join(folder, "trace.txt")
+                rounds = [run_side_by_side(arguments.demo, arguments.presenter, size, options, frames, environment,
+                                           trace) for _ in range(arguments.rounds)]
                 cpu_ratio = statistics.median(r["demo"]["cpu"] / r["presenter"]["cpu"] for r in rounds)
                 memory_ratio = statistics.median(r["demo"]["peak_kb"] / r["presenter"]["peak_kb"] for r in rounds)
                 median = lambda program, key: statistics.median(r[program][key] for r in rounds)
