@@ -15,8 +15,12 @@ if (!site || !nativeBin) {
     process.exit(2);
 }
 
-async function visit(browser, served, address, ready) {
+// A line of 16 Mbit/s down, 40 ms away (uncompressed files: a host that compresses sends less).
+const HOME_LINE = { download: 2e6, upload: 1e6, latency: 40 };
+
+async function visit(browser, served, address, ready, network) {
     const page = await browser.newPage();
+    if (network) await page.emulateNetworkConditions(network);
     const before = served.bytes;
     const start = Date.now();
     await page.goto(address);
@@ -38,6 +42,9 @@ async function visit(browser, served, address, ready) {
         const demo = await visit(browser, served, base + 'index.html',
             () => document.getElementById('console').textContent.includes('Select sound card'));
         console.log(`index.html: ${(demo.bytes / 1e6).toFixed(2)} MB downloaded, first prompt after ${demo.seconds.toFixed(2)} s`);
+        const slow = await visit(browser, served, base + 'index.html',
+            () => document.getElementById('console').textContent.includes('Select sound card'), HOME_LINE);
+        console.log(`index.html at 16 Mbit/s, 40 ms: first prompt after ${slow.seconds.toFixed(2)} s`);
         const intro = await visit(browser, served, base + 'intro.html?key-at=70', () => Module.calledRun && document.title !== '');
         console.log(`intro.html: ${(intro.bytes / 1e6).toFixed(2)} MB downloaded, running after ${intro.seconds.toFixed(2)} s`);
 
