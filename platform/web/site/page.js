@@ -92,9 +92,12 @@
     document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
 
     // Keys go to the program as the PC's; the browser keeps its shortcuts (Ctrl, the F keys).
+    let enterHeldByPage = false;  // Alt+Enter's Enter: its release is the page's too
     function onKey(event, down) {
-        if (down && event.altKey && (event.code === 'Enter' || event.code === 'NumpadEnter')) {
-            if (!event.repeat) toggleFullscreen();
+        const enter = event.code === 'Enter' || event.code === 'NumpadEnter';
+        if (enter && (down ? event.altKey : enterHeldByPage)) {
+            enterHeldByPage = down;
+            if (down && !event.repeat) toggleFullscreen();
             event.preventDefault();
             return;
         }
