@@ -12,7 +12,7 @@
 namespace pc {
 namespace {
 
-class HeadlessBackend final : public Backend {
+class HeadlessBackend final : public LockstepBackend {
 public:
     explicit HeadlessBackend(const MachineOptions& options) {
         if (!options.record_file.empty())
@@ -36,16 +36,10 @@ public:
 
     bool open_audio(const AudioFormat& format, AudioSource source) override {
         if (recorder_) recorder_->set_sound_format(format);
-        sound_.open(format, std::move(source));
-        return true;
+        return LockstepBackend::open_audio(format, std::move(source));
     }
-    void close_audio() override { sound_.close(); }
-    void lock_audio() override {}
-    void unlock_audio() override {}
-    std::uint64_t audio_frames_heard() override { return sound_.frames_rendered(); }
 
 private:
-    LockstepSound sound_;
     std::unique_ptr<VideoRecorder> recorder_;
 };
 

@@ -106,7 +106,7 @@ private:
     WebAudio audio_;
 };
 
-class PageBench final : public Backend {
+class PageBench final : public LockstepBackend {
 public:
     void open_display() override { last_turn_ = RefreshGrid::Clock::now(); }
 
@@ -121,17 +121,7 @@ public:
 
     void close_display() override { show_console(); }
 
-    bool open_audio(const AudioFormat& format, AudioSource source) override {
-        sound_.open(format, std::move(source));
-        return true;
-    }
-    void close_audio() override { sound_.close(); }
-    void lock_audio() override {}
-    void unlock_audio() override {}
-    std::uint64_t audio_frames_heard() override { return sound_.frames_rendered(); }
-
 private:
-    LockstepSound sound_;
     PageScreen screen_;
     RefreshGrid::Clock::time_point last_turn_;
 };
