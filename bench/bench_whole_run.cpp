@@ -1,6 +1,8 @@
 // The cost of a whole run of the demo: headless as fast as it goes, and recorded into a video
 // (on every CPU this process may use, or on four as under taskset -c 0-3). Each reports how many
 // times faster than real time (70 frames a second) it ran.
+#include "tests/demo/support/cpu_affinity.h"
+
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
@@ -47,15 +49,9 @@ void BM_RecordedRun(benchmark::State& state) { run_demo(state, "--record run.mp4
 void BM_RecordedLosslessRun(benchmark::State& state) { run_demo(state, "--record run.mkv"); }
 
 void BM_RecordedRunOnFourCpus(benchmark::State& state) {
-    cpu_set_t all, four;
+    cpu_set_t all;
     sched_getaffinity(0, sizeof all, &all);
-    CPU_ZERO(&four);
-    int chosen = 0;
-    for (int cpu = 0; cpu < CPU_SETSIZE && chosen < 4; ++cpu)
-        if (CPU_ISSET(cpu, &all)) {
-            CPU_SET(cpu, &four);
-            ++chosen;
-        }
+    const cpu_set_t four = first_cpus(all, 4);
     sched_setaffinity(0, sizeof four, &four);  // the demo and its encoders inherit it
     run_demo(state, "--record run.mp4");
     sched_setaffinity(0, sizeof all, &all);

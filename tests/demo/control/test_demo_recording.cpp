@@ -1,6 +1,8 @@
 // Recordings made by the real programs, as a user meets them: targets refused before the show,
 // every way a recording can end short leaving nothing behind, and standard output closed or
 // broken costing neither the recording nor the trace.
+#include "tests/demo/support/cpu_affinity.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -334,14 +336,8 @@ TEST_F(DemoRecording, ClosedOrBrokenStandardOutputCostsNothing) {
 TEST_F(DemoRecording, EncodersFollowTheCpuAffinity) {
     cpu_set_t all;
     ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-    cpu_set_t four;
-    CPU_ZERO(&four);
-    int chosen = 0;
-    for (int cpu = 0; cpu < CPU_SETSIZE && chosen < 4; ++cpu)
-        if (CPU_ISSET(cpu, &all)) {
-            CPU_SET(cpu, &four);
-            ++chosen;
-        }
+    const cpu_set_t four = first_cpus(all, 4);
+    const int chosen = CPU_COUNT(&four);
     ASSERT_EQ(sched_setaffinity(0, sizeof four, &four), 0);  // the program inherits it
     const pid_t demo = start_demo({"--card", "gus", "--escape-at", "3000", "--record", "out/run.mp4"});
     sched_setaffinity(0, sizeof all, &all);
