@@ -6,11 +6,11 @@
 #include "demo/control/quit.h"
 #include "demo/data/cue_sheet.h"
 #include "demo/data/logo_points.h"
+#include "demo/effects/sine_table.h"
 #include "demo/music/player.h"
 
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
 namespace {
 
@@ -20,14 +20,6 @@ constexpr int SCREEN_CENTRE_X = 160;
 constexpr int SCREEN_CENTRE_Y = 100;  // the vertical shift is 0
 constexpr int LAST_CORNER_ROW = 191;
 constexpr std::uint8_t BLOB_PEAK = 7;
-
-std::array<std::int16_t, 320> make_logo_sine() {
-    std::array<std::int16_t, 320> table{};
-    for (std::size_t k = 0; k < table.size(); ++k)
-        table[k] = static_cast<std::int16_t>(
-            std::lround(1024.0 * std::sin(2.0 * std::numbers::pi * static_cast<double>(k) / 256.0)));
-    return table;
-}
 
 std::array<std::uint8_t, GLOW_BLOB_SIDE * GLOW_BLOB_SIDE> make_glow_blob() {
     std::array<std::uint8_t, GLOW_BLOB_SIDE * GLOW_BLOB_SIDE> blob{};
@@ -108,7 +100,7 @@ void show_and_clear_back_buffer() {
 
 }  // namespace
 
-const std::array<std::int16_t, 320> LOGO_SINE = make_logo_sine();
+const std::array<std::int16_t, 320> LOGO_SINE = make_sine_table(1024.0);
 const std::array<std::uint8_t, GLOW_BLOB_SIDE* GLOW_BLOB_SIDE> GLOW_BLOB = make_glow_blob();
 
 void add_glow_blob(Frame frame, int x, int y) {

@@ -6,6 +6,7 @@
 #include "demo/control/quit.h"
 #include "demo/data/cue_sheet.h"
 #include "demo/data/roto_texture.h"
+#include "demo/effects/sine_table.h"
 #include "demo/music/player.h"
 
 #include <cmath>
@@ -16,14 +17,6 @@ namespace {
 
 constexpr std::uint8_t ZOOM_STEPS = 64;
 constexpr unsigned TEXEL_MASK = ROTO_TEXTURE_SIDE - 1;
-
-std::array<std::int16_t, 320> make_roto_sine() {
-    std::array<std::int16_t, 320> table{};
-    for (std::size_t t = 0; t < table.size(); ++t)
-        table[t] = static_cast<std::int16_t>(
-            std::lround(128.0 * std::sin(2.0 * std::numbers::pi * static_cast<double>(t) / 256.0)));
-    return table;
-}
 
 std::array<std::uint8_t, 256> make_roto_angle() {
     std::array<std::uint8_t, 256> table{};
@@ -46,7 +39,7 @@ void show_window() {
 
 }  // namespace
 
-const std::array<std::int16_t, 320> ROTO_SINE = make_roto_sine();
+const std::array<std::int16_t, 320> ROTO_SINE = make_sine_table(128.0);
 const std::array<std::uint8_t, 256> ROTO_ANGLE = make_roto_angle();
 // clang-format off
 const std::array<std::uint8_t, 64> ROTO_ZOOM = {
