@@ -2,13 +2,12 @@
 #pragma once
 
 #include "platform/machine.h"
+#include "platform/pc.h"
 #include "tests/platform/headless_pc.h"
 
 #include <functional>
 #include <utility>
 #include <vector>
-
-inline constexpr std::uint8_t SCAN_SPACE = 0x39;
 
 // `at_refresh` runs at the start of every vertical retrace, when the display shows the frame just
 // scanned (the trace's label is asked for then; the trace itself goes nowhere).
@@ -24,4 +23,4 @@ inline void start_observed_pc(std::function<void()> at_refresh, std::vector<pc::
 }
 
 // A space key pressed at the start of `frame`.
-inline pc::ScheduledKey key_press_at(std::uint32_t frame) { return {frame, SCAN_SPACE, ' '}; }
+inline pc::ScheduledKey key_press_at(std::uint32_t frame) { return {frame, pc::SCAN_SPACE, ' '}; }
