@@ -13,18 +13,8 @@ int main(int argc, char** argv) {
     pc::prepare_process();
     const pc::CommandLine command_line = pc::parse_command_line(pc::Program::intro, argc, argv);
     const std::string name = pc::invoked_name(pc::Program::intro, argv[0]);
-    if (!command_line.error.empty()) {
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), command_line.error.c_str());
-        return 2;
-    }
-    if (command_line.show_help) {
-        std::fputs(pc::usage_text(pc::Program::intro, name).c_str(), stdout);
-        return 0;
-    }
-    if (command_line.show_version) {
-        std::puts("Glasswander intro 1.0");
-        return 0;
-    }
+    if (const auto done = pc::answer_command_line(command_line, pc::Program::intro, name, "Glasswander intro 1.0"))
+        return *done;
     try {
         return run_intro(command_line);
     } catch (const std::exception& error) {

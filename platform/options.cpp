@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -286,6 +287,23 @@ CommandLine parse_command_line(Program program, int argc, char** argv) {
     }
     if (optind < argc) return fail("unexpected argument " + std::string(argv[optind]) + " (see --help)");
     return line;
+}
+
+std::optional<int> answer_command_line(const CommandLine& line, Program program, const std::string& name,
+                                       const char* version) {
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), line.error.c_str());
+        return 2;
+    }
+    if (line.show_help) {
+        std::fputs(usage_text(program, name).c_str(), stdout);
+        return 0;
+    }
+    if (line.show_version) {
+        std::puts(version);
+        return 0;
+    }
+    return std::nullopt;
 }
 
 }  // namespace pc

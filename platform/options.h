@@ -4,6 +4,7 @@
 
 #include "platform/machine.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,10 @@ CommandLine parse_command_line(Program program, int argc, char** argv);
 std::string invoked_name(Program program, const char* argv0);
 // The --help text; its usage line names the program `name`, by default the build's name.
 std::string usage_text(Program program, std::string_view name = {});
+// What every program does first with its command line: a wrong one is reported on stderr (exit
+// code 2), --help and --version are answered on stdout (exit code 0). Returns the exit code when
+// the program is done with that, nothing when it goes on.
+std::optional<int> answer_command_line(const CommandLine& line, Program program, const std::string& name,
+                                       const char* version);
 
 }  // namespace pc

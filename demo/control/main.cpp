@@ -32,18 +32,8 @@ int main(int argc, char** argv) {
     pc::prepare_process();
     const pc::CommandLine command_line = pc::parse_command_line(pc::Program::demo, argc, argv);
     const std::string name = pc::invoked_name(pc::Program::demo, argv[0]);
-    if (!command_line.error.empty()) {
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), command_line.error.c_str());
-        return 2;
-    }
-    if (command_line.show_help) {
-        std::fputs(pc::usage_text(pc::Program::demo, name).c_str(), stdout);
-        return 0;
-    }
-    if (command_line.show_version) {
-        std::puts("Glasswander 1.0");
-        return 0;
-    }
+    if (const auto done = pc::answer_command_line(command_line, pc::Program::demo, name, "Glasswander 1.0"))
+        return *done;
     int exit_code = 0;
     try {
         pc::start_machine(machine_options(command_line));
