@@ -51,7 +51,7 @@ std::string set_record(CommandLine& line, std::string_view value) {
     return {};
 }
 
-struct OptionSpec {
+struct OptionEntry {
     const char* name;
     char short_name;       // 0: long form only
     const char* argument;  // how --help names the value; nullptr: the option takes none
@@ -60,7 +60,7 @@ struct OptionSpec {
     Apply apply;
 };
 
-const OptionSpec OPTIONS[] = {
+const OptionEntry OPTIONS[] = {
     {"headless", 0, nullptr, FOR_BOTH, "no window, no sound device: virtual time, as fast as possible",
      [](CommandLine& line, std::string_view) {
          line.machine.backend = BackendKind::headless;
@@ -182,21 +182,21 @@ const OptionSpec OPTIONS[] = {
 unsigned program_bit(Program program) { return program == Program::demo ? FOR_DEMO : FOR_INTRO; }
 
 // The options of one program, in the order --help lists them.
-std::vector<const OptionSpec*> options_of(Program program) {
-    std::vector<const OptionSpec*> list;
-    for (const OptionSpec& spec : OPTIONS)
-        if (spec.programs & program_bit(program)) list.push_back(&spec);
+std::vector<const OptionEntry*> options_of(Program program) {
+    std::vector<const OptionEntry*> list;
+    for (const OptionEntry& entry : OPTIONS)
+        if (entry.programs & program_bit(program)) list.push_back(&entry);
     return list;
 }
 
 // Why getopt_long refused a long option word: no option begins so, or several do.
-std::string refused_long_option(const std::vector<const OptionSpec*>& options, std::string_view word) {
+std::string refused_long_option(const std::vector<const OptionEntry*>& options, std::string_view word) {
     std::string_view name = word.substr(2);
     name = name.substr(0, name.find('='));
     std::string candidates;
-    for (const OptionSpec* spec : options)
-        if (std::string_view(spec->name).starts_with(name))
-            candidates += std::string(candidates.empty() ? "" : ", ") + "--" + spec->name;
+    for (const OptionEntry* entry : options)
+        if (std::string_view(entry->name).starts_with(name))
+            candidates += std::string(candidates.empty() ? "" : ", ") + "--" + entry->name;
     if (candidates.empty()) return "unknown option " + std::string(word) + " (see --help)";
     return "ambiguous option " + std::string(word) + ": " + candidates + " (see --help)";
 }
@@ -218,14 +218,14 @@ std::string usage_text(Program program, std::string_view name) {
                    "Escape ends it.\n"
                  : "Shows the board's advert; any key ends the dot swarm.\n";
     constexpr std::size_t HELP_COLUMN = 23;
-    for (const OptionSpec* spec : options_of(program)) {
+    for (const OptionEntry* entry : options_of(program)) {
         std::string left = "  ";
-        if (spec->short_name) left += std::string("-") + spec->short_name + ", ";
-        left += std::string("--") + spec->name;
-        if (spec->argument) left += std::string(" ") + spec->argument;
+        if (entry->short_name) left += std::string("-") + entry->short_name + ", ";
+        left += std::string("--") + entry->name;
+        if (entry->argument) left += std::string(" ") + entry->argument;
         left.resize(std::max(left.size() + 2, HELP_COLUMN), ' ');
         text += left;
-        for (const char* c = spec->help; *c; ++c) {
+        for (const char* c = entry->help; *c; ++c) {
             text += *c;
             if (*c == '\n') text += std::string(HELP_COLUMN, ' ');
         }
@@ -248,7 +248,7 @@ CommandLine parse_command_line(Program program, int argc, char** argv) {
         line.error = std::move(message);
         return line;
     };
-    const std::vector<const OptionSpec*> options = options_of(program);
+    const std::vector<const OptionEntry*> options = options_of(program);
     std::vector<option> long_options;
     std::string short_options = ":";  // ':' first: a missing value is told apart from an unknown option
     for (std::size_t i = 0; i < options.size(); ++i) {
@@ -275,14 +275,14 @@ CommandLine parse_command_line(Program program, int argc, char** argv) {
             if (optopt != 0) return fail(std::string("unknown option -") + static_cast<char>(optopt) + " (see --help)");
             return fail(refused_long_option(options, argv[optind - 1]));
         }
-        const OptionSpec* spec = nullptr;
+        const OptionEntry* entry = nullptr;
         if (found >= FIRST_LONG_VALUE) {
-            spec = options[static_cast<std::size_t>(found - FIRST_LONG_VALUE)];
+            entry = options[static_cast<std::size_t>(found - FIRST_LONG_VALUE)];
         } else {
-            for (const OptionSpec* candidate : options)
-                if (candidate->short_name == found) spec = candidate;
+            for (const OptionEntry* candidate : options)
+                if (candidate->short_name == found) entry = candidate;
         }
-        std::string complaint = spec->apply(line, optarg ? std::string_view(optarg) : std::string_view());
+        std::string complaint = entry->apply(line, optarg ? std::string_view(optarg) : std::string_view());
         if (!complaint.empty()) return fail(std::move(complaint));
     }
     if (optind < argc) return fail("unexpected argument " + std::string(argv[optind]) + " (see --help)");
