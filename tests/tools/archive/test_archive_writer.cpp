@@ -8,6 +8,9 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -57,7 +60,9 @@ TEST(ArchiveWriter, RefusesPaletteComponentsAboveSixBits) {
 }
 
 TEST(ArchiveWriter, WritesTheFileAndReportsAFolderItCannotWrite) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "archive_writer_test_vorn";
+    // The pid keeps this run apart from the same test running at once in the shuffled program.
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("archive_writer_test_vorn_" + std::to_string(::getpid()));
     archive::write_archive(path.string(), marked_pictures(), marked_mask());
     std::ifstream file(path, std::ios::binary);
     const std::vector<char> written{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
