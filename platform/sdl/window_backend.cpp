@@ -17,6 +17,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_subsystem.h"
 #include "platform/sdl/silent_audio.h"
+#include "platform/sdl/window_fullscreen.h"
 #include "platform/sdl/window_geometry.h"
 #include "platform/sdl/window_keys.h"
 #include "platform/sdl/window_presenter.h"
@@ -120,6 +121,7 @@ public:
                                    240 * scale, flags);
         if (!window_) throw no_display("cannot open a window" + sdl_error());
         watch_display_connection(window_);
+        if (options_.fullscreen) fullscreen_.settle_created(window_);
         choose_presenter();
         if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
         const Clock::time_point now = Clock::now();
@@ -338,7 +340,7 @@ private:
 
     void toggle_fullscreen() {
         const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        fullscreen_.set(window_, !fullscreen);
         SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
         redraw_ = true;
     }
@@ -370,6 +372,7 @@ private:
     std::chrono::milliseconds audio_delay_;
     RendererProbe probe_;
     SDL_Window* window_ = nullptr;
+    WindowFullscreen fullscreen_;
     std::unique_ptr<WindowPresenter> presenter_;
     DisplaySize native_size_{0, 0};
     std::vector<std::uint32_t> frame_;  // the last frame at its native size

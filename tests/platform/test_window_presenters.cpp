@@ -17,7 +17,13 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
+
+// After gtest: Xlib's macros (None, Bool) would clash with its names.
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -38,9 +44,10 @@ protected:
 
     // The window open at 1280 x 960 on a mode 0x13 picture with every pixel unlike its
     // neighbours, and DAC entry 1 made red.
-    static void start() {
+    static void start(bool fullscreen = false) {
         pc::MachineOptions options;
         options.scale = 4;
+        options.fullscreen = fullscreen;
         pc::start_machine(options);
         pc::open_display();
         pc::set_video_mode(pc::MODE_GRAPHICS_320X200);
@@ -76,6 +83,37 @@ protected:
         std::vector<std::uint32_t> out(static_cast<std::size_t>(size.width * size.height), 0);
         scaler.scale(native, out.data() + rect.y * size.width + rect.x, size.width);
         return out;
+    }
+
+    // What the X server shows in a rectangle of the screen, as 0x00RRGGBB.
+    static std::vector<std::uint32_t> screen_pixels(const SDL_Rect& area) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(window(), &info) || info.subsystem != SDL_SYSWM_X11) return {};
+        Display* display = info.info.x11.display;
+        XImage* image = XGetImage(display, DefaultRootWindow(display), area.x, area.y, static_cast<unsigned>(area.w),
+                                  static_cast<unsigned>(area.h), AllPlanes, ZPixmap);
+        if (!image) return {};
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < area.h; ++y)
+            for (int x = 0; x < area.w; ++x)
+                pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    static void press_alt_enter() {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.scancode = SDL_SCANCODE_RETURN;
+        event.key.keysym.sym = SDLK_RETURN;
+        event.key.keysym.mod = KMOD_LALT;
+        SDL_PushEvent(&event);
+        event.type = SDL_KEYUP;
+        event.key.state = SDL_RELEASED;
+        SDL_PushEvent(&event);
+        for (int i = 0; i < 3; ++i) pc::idle();
     }
 
     // The largest difference of one colour channel between two pictures of 0x??RRGGBB.
@@ -132,6 +170,42 @@ TEST_F(Presenter, SoftwarePathWritesTheScaledPictureIntoTheWindowSurface) {
     for (std::uint32_t& pixel : shown) pixel &= 0xFFFFFF;
     EXPECT_EQ(largest_difference(shown, expected_output(WINDOW_SIZES[0])), 0);
     EXPECT_EQ(loaded_gl(), "") << "the software path loaded a GL driver";
+}
+
+// Alt+Enter on an X server without a window manager (as here): the screen shows the picture
+// filling the display, and the window back where it was after the second press.
+TEST_F(Presenter, SoftwarePathFillsTheScreenOnAltEnterWithoutAWindowManager) {
+    ::unsetenv("SDL_RENDER_DRIVER");
+    ::unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+    start();
+    SDL_Rect windowed{};
+    SDL_GetWindowPosition(window(), &windowed.x, &windowed.y);
+    SDL_GetWindowSize(window(), &windowed.w, &windowed.h);
+    SDL_Rect screen{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+    press_alt_enter();
+    EXPECT_EQ(largest_difference(screen_pixels(screen), expected_output({screen.w, screen.h})), 0);
+    press_alt_enter();
+    SDL_Rect back{};
+    SDL_GetWindowPosition(window(), &back.x, &back.y);
+    SDL_GetWindowSize(window(), &back.w, &back.h);
+    EXPECT_EQ(std::make_tuple(back.x, back.y, back.w, back.h),
+              std::make_tuple(windowed.x, windowed.y, windowed.w, windowed.h));
+    EXPECT_EQ(largest_difference(screen_pixels(windowed), expected_output({windowed.w, windowed.h})), 0);
+}
+
+TEST_F(Presenter, SoftwarePathStartedFullScreenFillsTheScreenWithoutAWindowManager) {
+    ::unsetenv("SDL_RENDER_DRIVER");
+    ::unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+    start(true);
+    pc::idle();
+    SDL_Rect screen{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+    EXPECT_EQ(largest_difference(screen_pixels(screen), expected_output({screen.w, screen.h})), 0);
+    press_alt_enter();  // back to the window of the chosen scale
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window(), &width, &height);
+    EXPECT_EQ(std::make_pair(width, height), std::make_pair(1280, 960));
 }
 
 // The GPU's way on llvmpipe, in a window of its own, read back from the renderer before it shows.
