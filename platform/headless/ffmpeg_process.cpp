@@ -1,17 +1,19 @@
-// ffmpeg children: spawned with their descriptors and a clean signal state, tracked until reaped.
+// ffmpeg children: started with their descriptors and a clean signal state, bound to the
+// program's life, tracked until reaped.
 #include "platform/headless/ffmpeg_process.h"
 
 #include "platform/fatal_signals.h"
 #include "platform/headless/recording_cleanup.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 extern char** environ;
@@ -39,71 +41,79 @@ void reap(pid_t pid) {
     }
 }
 
+// The ffmpeg program on the PATH; empty when there is none.
+std::string ffmpeg_program() {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string folder = folders.substr(start, end - start);
+        const std::string candidate = (folder.empty() ? "." : folder) + "/ffmpeg";
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string ffmpeg_file_argument(std::size_t number) {
     return "file:/proc/self/fd/" + std::to_string(FIRST_FILE + static_cast<int>(number));
 }
 
-bool ffmpeg_installed() {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        const std::size_t end = std::min(folders.find(':', start), folders.size());
-        const std::string candidate = folders.substr(start, end - start) + "/ffmpeg";
-        if (access(candidate.c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
+bool ffmpeg_installed() { return !ffmpeg_program().empty(); }
 
 pid_t start_ffmpeg(const std::vector<std::string>& arguments, const std::vector<int>& files, int input, int log) {
     if (files.size() + FIRST_FILE > ABOVE_CHILD_FILES) throw std::logic_error("too many files for ffmpeg");
+    std::string program = ffmpeg_program();
+    if (program.empty()) throw std::runtime_error("cannot start ffmpeg: it is not on the PATH");
     std::vector<char*> argv;
-    std::string program = "ffmpeg";
-    argv.push_back(program.data());
+    std::string name = "ffmpeg";
+    argv.push_back(name.data());
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
     std::vector<int> copies;
     for (int fd : files) copies.push_back(fcntl(fd, F_DUPFD_CLOEXEC, ABOVE_CHILD_FILES));
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (input >= 0)
-        posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-    else
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    if (log >= 0) posix_spawn_file_actions_adddup2(&actions, log, STDERR_FILENO);
-    for (std::size_t i = 0; i < copies.size(); ++i)
-        posix_spawn_file_actions_adddup2(&actions, copies[i], FIRST_FILE + static_cast<int>(i));
-
-    // The child starts with no signal blocked and SIGPIPE at its default, whatever this program
-    // holds or ignores for itself; an ignored SIGHUP (nohup) stays ignored. In a process group of
-    // its own (it never touches the terminal), Ctrl+C reaches only this program, which ends it.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    const int null_input = input >= 0 ? -1 : open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int null_output = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t parent = getpid();
 
     pid_t pid = 0;
-    int error = 0;
     {
         const FatalSignalsHeld held;  // started and tracked as one step
-        error = posix_spawnp(&pid, "ffmpeg", &actions, &attributes, argv.data(), environ);
-        if (error == 0) track_child(pid);
+        pid = fork();
+        if (pid == 0) {
+            // Only async-signal-safe calls until exec: the parent has other threads. The child
+            // dies with the program, however it ends (SIGKILL included); if the program has
+            // already gone before this line, the child goes at once.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(127);
+            // In a process group of its own (it never touches the terminal), Ctrl+C reaches only
+            // this program, which ends it.
+            setpgid(0, 0);
+            dup2(input >= 0 ? input : null_input, STDIN_FILENO);
+            dup2(null_output, STDOUT_FILENO);
+            if (log >= 0) dup2(log, STDERR_FILENO);
+            for (std::size_t i = 0; i < copies.size(); ++i) dup2(copies[i], FIRST_FILE + static_cast<int>(i));
+            // No signal blocked and SIGPIPE at its default, whatever this program holds or
+            // ignores for itself; an ignored SIGHUP (nohup) stays ignored, exec resets the rest.
+            struct sigaction default_action {};
+            default_action.sa_handler = SIG_DFL;
+            sigaction(SIGPIPE, &default_action, nullptr);
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            execve(program.c_str(), argv.data(), environ);
+            _exit(127);
+        }
+        if (pid > 0) track_child(pid);
     }
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
     for (int fd : copies) close(fd);
-    if (error != 0) throw std::runtime_error("cannot start ffmpeg");
+    if (null_input >= 0) close(null_input);
+    if (null_output >= 0) close(null_output);
+    if (pid < 0) throw std::runtime_error(std::string("cannot start ffmpeg (") + std::strerror(errno) + ")");
     return pid;
 }
 

@@ -8,6 +8,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -289,6 +290,33 @@ TEST_F(DemoRecording, EveryWayOutLeavesNothingBehind) {
         EXPECT_EQ(listing("/dev/shm"), std::set<std::string>{});
         for (pid_t pid : seen) EXPECT_FALSE(process_exists(pid)) << pid;
     }
+}
+
+// SIGKILL leaves the program no time to end its encoders: they die with it. This test takes
+// in the orphans, so that it sees how each of them ended: the sound encoder, which would finish
+// its file normally once its pipe closes, is killed, and so is every video encoder still running.
+TEST_F(DemoRecording, EncodersDieWithTheProgram) {
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const pid_t demo = start_demo({"--card", "gus", "--escape-at", "100000", "--record", "out/run.mp4"});
+    pid_t sound_encoder = 0;
+    std::set<pid_t> video_encoders;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((sound_encoder == 0 || video_encoders.empty()) && std::chrono::steady_clock::now() < deadline) {
+        for (const auto& [pid, command] : children_of(demo)) {
+            if (command.find("pipe:0") != std::string::npos) sound_encoder = pid;
+            if (command.find("rawvideo") != std::string::npos) video_encoders.insert(pid);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_NE(sound_encoder, 0);
+    ASSERT_FALSE(video_encoders.empty());
+    kill(demo, SIGKILL);
+    EXPECT_TRUE(WIFSIGNALED(wait_for(demo)));
+    const int sound_status = wait_for(sound_encoder);
+    EXPECT_TRUE(WIFSIGNALED(sound_status) && WTERMSIG(sound_status) == SIGKILL) << sound_status;
+    // A video encoder may have ended its segment just before the kill: its status tells nothing.
+    for (pid_t pid : video_encoders) wait_for(pid);
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 // Standard output that is closed, or a pipe whose reader has gone, is no reason to stop: the
