@@ -1,7 +1,7 @@
 // The entry of intro: options, then the intro on the virtual PC.
+#include "intro/command_line.h"
 #include "intro/program.h"
 #include "platform/machine.h"
-#include "platform/options.h"
 #include "platform/process_start.h"
 #include "platform/status_line.h"
 
@@ -11,10 +11,9 @@
 
 int main(int argc, char** argv) {
     pc::prepare_process();
-    const pc::CommandLine command_line = pc::parse_command_line(pc::Program::intro, argc, argv);
-    const std::string name = pc::invoked_name(pc::Program::intro, argv[0]);
-    if (const auto done = pc::answer_command_line(command_line, pc::Program::intro, name, "Glasswander intro 1.0"))
-        return *done;
+    const IntroCommandLine command_line = INTRO_OPTIONS.parse(argc, argv);
+    const std::string name = INTRO_OPTIONS.program_name(argv[0]);
+    if (const auto done = INTRO_OPTIONS.answer(command_line, name)) return *done;
     try {
         return run_intro(command_line);
     } catch (const std::exception& error) {

@@ -20,7 +20,7 @@ constexpr std::uint32_t RECORDING_KEY_FRAME = 17 + 700;
 // From that key to the last frame of the advert, about: for the recording's progress line.
 constexpr std::uint32_t FRAMES_AFTER_KEY_ABOUT = 84;
 
-pc::MachineOptions machine_options(const pc::CommandLine& command_line) {
+pc::MachineOptions machine_options(const IntroCommandLine& command_line) {
     pc::MachineOptions options = command_line.machine;
     options.title = "Cobalt Reef";
     if (!options.record_file.empty() && options.keys.empty()) {
@@ -33,7 +33,7 @@ pc::MachineOptions machine_options(const pc::CommandLine& command_line) {
 
 }  // namespace
 
-int run_intro(const pc::CommandLine& command_line) {
+int run_intro(const IntroCommandLine& command_line) {
     pc::start_machine(machine_options(command_line));
     show_start_up_screen(command_line.screen_file, command_line.lines);
     pc::start_text_runtime();

@@ -1,9 +1,9 @@
 // The entry of demo: options, the virtual PC, the demo, and the machine switched off again.
+#include "demo/control/command_line.h"
 #include "demo/control/start_up.h"
 #include "demo/control/timeline.h"
 #include "demo/music/player.h"
 #include "platform/machine.h"
-#include "platform/options.h"
 #include "platform/pc.h"
 #include "platform/process_start.h"
 #include "platform/status_line.h"
@@ -17,7 +17,7 @@ namespace {
 
 // The machine as the command line asks, with about how long the run will be: the whole show, or
 // up to a scheduled Escape.
-pc::MachineOptions machine_options(const pc::CommandLine& command_line) {
+pc::MachineOptions machine_options(const DemoCommandLine& command_line) {
     pc::MachineOptions options = command_line.machine;
     options.expected_frames = SHOW_FRAMES_ABOUT;
     for (const pc::ScheduledKey& key : options.keys)
@@ -30,10 +30,9 @@ pc::MachineOptions machine_options(const pc::CommandLine& command_line) {
 
 int main(int argc, char** argv) {
     pc::prepare_process();
-    const pc::CommandLine command_line = pc::parse_command_line(pc::Program::demo, argc, argv);
-    const std::string name = pc::invoked_name(pc::Program::demo, argv[0]);
-    if (const auto done = pc::answer_command_line(command_line, pc::Program::demo, name, "Glasswander 1.0"))
-        return *done;
+    const DemoCommandLine command_line = DEMO_OPTIONS.parse(argc, argv);
+    const std::string name = DEMO_OPTIONS.program_name(argv[0]);
+    if (const auto done = DEMO_OPTIONS.answer(command_line, name)) return *done;
     int exit_code = 0;
     try {
         pc::start_machine(machine_options(command_line));

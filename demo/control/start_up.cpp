@@ -63,10 +63,10 @@ int shut_down(DemoExit::Message message) {
 
 }  // namespace
 
-int run_demo(pc::SoundCardChoice card) {
-    SoundSetup setup{card == pc::SoundCardChoice::sound_blaster ? CARD_SOUND_BLASTER : CARD_GRAVIS_ULTRASOUND,
-                     FACTORY_PORT, FACTORY_IRQ};
-    if (card == pc::SoundCardChoice::ask) {
+int run_demo(SoundCardChoice card) {
+    SoundSetup setup{card == SoundCardChoice::sound_blaster ? CARD_SOUND_BLASTER : CARD_GRAVIS_ULTRASOUND, FACTORY_PORT,
+                     FACTORY_IRQ};
+    if (card == SoundCardChoice::ask) {
         try {
             setup = ask_sound_setup();
         } catch (const InputEnded&) {

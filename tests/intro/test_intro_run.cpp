@@ -32,8 +32,7 @@ std::string run_intro_with(std::vector<std::string> arguments, int& exit_code) {
     arguments.insert(arguments.begin(), {"intro", "--headless"});
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
-    const pc::CommandLine command_line =
-        pc::parse_command_line(pc::Program::intro, static_cast<int>(argv.size()), argv.data());
+    const IntroCommandLine command_line = INTRO_OPTIONS.parse(static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(command_line.error, "");
 
     const std::string output_file = temp_file("stdout.txt");

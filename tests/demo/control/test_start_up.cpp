@@ -34,7 +34,7 @@ protected:
         std::filesystem::remove_all(folder_);
     }
 
-    std::string run(const std::string& keys, pc::SoundCardChoice card = pc::SoundCardChoice::ask) {
+    std::string run(const std::string& keys, SoundCardChoice card = SoundCardChoice::ask) {
         ConsoleCapture console(keys);
         EXPECT_EQ(run_demo(card), 0);
         return console.output();
@@ -130,8 +130,8 @@ TEST_F(StartUp, EscapeSequencesAreOneDroppedKeyAtEachPrompt) {
 
 // A card from the command line answers all three prompts: nothing is asked, nothing is read.
 TEST_F(StartUp, CardFromTheCommandLineSkipsThePrompts) {
-    const std::pair<pc::SoundCardChoice, std::uint16_t> cases[] = {{pc::SoundCardChoice::sound_blaster, 1},
-                                                                   {pc::SoundCardChoice::gravis_ultrasound, 3}};
+    const std::pair<SoundCardChoice, std::uint16_t> cases[] = {{SoundCardChoice::sound_blaster, 1},
+                                                               {SoundCardChoice::gravis_ultrasound, 3}};
     for (const auto& [card, card_code] : cases) {
         SCOPED_TRACE(card_code);
         script_music(fixed_music(0, 0));
