@@ -16,7 +16,7 @@ packages=(
 web_packages=(emscripten dpkg-dev python3)
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool sox
+    xvfb xauth xdotool sox python3-numpy xmp
     lintian desktop-file-utils appstream man-db file
     chromium
 )
