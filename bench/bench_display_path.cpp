@@ -3,8 +3,8 @@
 // handed to the window system) and the GPU path (upload, prescale and smoothing by the GPU).
 // The window paths need an X display (e.g. under xvfb-run -s "-screen 0 3840x2160x24"; the GPU
 // path there is llvmpipe, the processor); they are skipped without one.
-#include "platform/sdl/picture_scaler.h"
-#include "platform/sdl/window_geometry.h"
+#include "platform/present/picture_scaler.h"
+#include "platform/present/window_geometry.h"
 #include "platform/sdl/window_presenter.h"
 
 #include <SDL.h>

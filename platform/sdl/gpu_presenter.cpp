@@ -1,9 +1,9 @@
 // The picture drawn by the GPU: the native frame uploaded into a small texture, repeated by the
 // whole-number prescale into a target texture (nearest), and that filtered linearly to the 4:3
 // rectangle of the window. The look is the processor's scaler's, up to the filter's rounding.
+#include "platform/present/picture_scaler.h"
+#include "platform/present/window_geometry.h"
 #include "platform/sdl/display_connection.h"
-#include "platform/sdl/picture_scaler.h"
-#include "platform/sdl/window_geometry.h"
 #include "platform/sdl/window_presenter.h"
 
 #include <cstring>

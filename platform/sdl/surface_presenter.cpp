@@ -2,8 +2,8 @@
 // in place (converting only where the surface is not 0x00RRGGBB), rewriting only the rows that
 // changed while the surface stays the same, the bars are filled black, and the window system gets
 // the surface as it is.
-#include "platform/sdl/picture_scaler.h"
-#include "platform/sdl/window_geometry.h"
+#include "platform/present/picture_scaler.h"
+#include "platform/present/window_geometry.h"
 #include "platform/sdl/window_presenter.h"
 
 #include <vector>

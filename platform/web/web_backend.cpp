@@ -11,7 +11,7 @@
 #include "platform/lockstep_sound.h"
 #include "platform/machine_internal.h"
 #include "platform/pc.h"
-#include "platform/sdl/refresh_grid.h"
+#include "platform/present/refresh_grid.h"
 #include "platform/web/silent_clock.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_console.h"

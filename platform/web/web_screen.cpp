@@ -2,8 +2,8 @@
 // rules; the page's script does the two canvas steps (repeat pixels, then scale smoothly).
 #include "platform/web/web_screen.h"
 
-#include "platform/sdl/picture_scaler.h"
-#include "platform/sdl/window_geometry.h"
+#include "platform/present/picture_scaler.h"
+#include "platform/present/window_geometry.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 // The window's refresh deadlines on their 70 Hz grid, and the estimate of the sound being heard.
-#include "platform/sdl/refresh_grid.h"
+#include "platform/present/refresh_grid.h"
 #include "platform/sdl/sdl_audio.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "platform/display.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
-#include "platform/sdl/picture_scaler.h"
-#include "platform/sdl/window_geometry.h"
+#include "platform/present/picture_scaler.h"
+#include "platform/present/window_geometry.h"
 #include "platform/sdl/window_presenter.h"
 #include "platform/vga.h"
 

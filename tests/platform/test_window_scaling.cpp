@@ -1,7 +1,7 @@
 // The picture in the window: 4:3 with bars, the prescale chosen, and the prescale-then-filter
 // scaler that gives the window its pixels.
-#include "platform/sdl/picture_scaler.h"
-#include "platform/sdl/window_geometry.h"
+#include "platform/present/picture_scaler.h"
+#include "platform/present/window_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The frame each display refresh shows with vsync, at the refresh rates monitors report.
-#include "platform/sdl/refresh_choice.h"
+#include "platform/present/refresh_choice.h"
 
 #include <gtest/gtest.h>
 

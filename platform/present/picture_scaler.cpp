@@ -1,6 +1,6 @@
 // Prescale-and-filter tables and the two passes (columns per native row, then rows), each
 // skipping the rows that the last frame left as they must be.
-#include "platform/sdl/picture_scaler.h"
+#include "platform/present/picture_scaler.h"
 
 #include <algorithm>
 #include <cmath>
