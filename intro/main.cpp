@@ -3,7 +3,7 @@
 #include "intro/program.h"
 #include "platform/machine.h"
 #include "platform/process_start.h"
-#include "platform/status_line.h"
+#include "platform/stderr_message.h"
 
 #include <cstdio>
 #include <exception>
@@ -13,13 +13,13 @@ int main(int argc, char** argv) {
     pc::prepare_process();
     const IntroCommandLine command_line = INTRO_OPTIONS.parse(argc, argv);
     const std::string name = INTRO_OPTIONS.program_name(argv[0]);
+    pc::set_program_name(name);
     if (const auto done = INTRO_OPTIONS.answer(command_line, name)) return *done;
     try {
         return run_intro(command_line);
     } catch (const std::exception& error) {
         pc::stop_machine();
-        pc::end_status_line();
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.what());
+        pc::print_message(error.what());
         return 1;
     }
 }

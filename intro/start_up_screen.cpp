@@ -4,6 +4,7 @@
 #include "platform/bios_text.h"
 #include "platform/input_file.h"
 #include "platform/pc.h"
+#include "platform/stderr_message.h"
 
 #include <unistd.h>
 
@@ -63,8 +64,8 @@ std::vector<std::uint8_t> read_file(const std::string& file) {
         got += static_cast<std::size_t>(delivered);
     }
     if (got > MAX_SCREEN_FILE_BYTES) {
-        std::fprintf(stderr, "the screen file %s is larger than a screen: only its first %zu bytes are shown\n",
-                     file.c_str(), MAX_SCREEN_FILE_BYTES);
+        pc::print_message("the screen file " + file + " is larger than a screen: only its first " +
+                          std::to_string(MAX_SCREEN_FILE_BYTES) + " bytes are shown");
         got = MAX_SCREEN_FILE_BYTES;
     }
     contents.resize(got);

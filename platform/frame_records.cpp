@@ -3,6 +3,7 @@
 
 #include "platform/png_file.h"
 #include "platform/scaled_picture.h"
+#include "platform/stderr_message.h"
 
 #include <unistd.h>
 
@@ -58,11 +59,11 @@ void write_frame_shot(std::span<const std::uint32_t> pixels, DisplaySize size, i
         written = write_png(name, size.width, size.height, pixels);
     }
     if (!written)
-        std::fprintf(stderr, "cannot write the screenshot %s\n", name.c_str());
+        print_message("cannot write the screenshot " + name);
     else if (name != file)
-        std::fprintf(stderr, "screenshot written to %s (%s already exists)\n", name.c_str(), file.c_str());
+        print_message("screenshot written to " + name + " (" + file + " already exists)");
     else
-        std::fprintf(stderr, "screenshot written to %s\n", name.c_str());
+        print_message("screenshot written to " + name);
 }
 
 void write_state_shot(const VgaState& state, int scale, const std::string& file) {

@@ -1,6 +1,8 @@
 // The status line: carriage return, the text, the rest of the old line cleared.
 #include "platform/status_line.h"
 
+#include "platform/stderr_message.h"
+
 #include <unistd.h>
 #include <cerrno>
 #include <string>
@@ -24,7 +26,7 @@ void write_all(std::string_view text) {
 void show_status_line(std::string_view text) {
     if (!isatty(STDERR_FILENO)) return;
     std::string line(1, '\r');
-    line.append(text).append("\033[K");
+    line.append(program_name()).append(": ").append(text).append("\033[K");
     write_all(line);
     showing = true;
 }

@@ -2,6 +2,7 @@
 #include "platform/trace_file.h"
 
 #include "platform/display.h"
+#include "platform/stderr_message.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -38,8 +39,8 @@ void TraceFile::write_line(const VgaState& state, const TraceLabel& label) {
         if (result < 0 && errno == EINTR) continue;
         if (result <= 0) {
             failed_ = true;
-            std::fprintf(stderr, "cannot write the trace file %s: %s\n", path_.c_str(),
-                         result < 0 ? std::strerror(errno) : "nothing was written");
+            print_message("cannot write the trace file " + path_ + ": " +
+                          (result < 0 ? std::strerror(errno) : "nothing was written"));
             return;
         }
         written += static_cast<std::size_t>(result);

@@ -1,7 +1,8 @@
 // Finding the data files: the current folder, the executable's folder, the installed data folder.
 #include "demo/control/data_files.h"
 
-#include <cstdio>
+#include "platform/stderr_message.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -38,7 +39,6 @@ std::string data_file_path(const char* name) {
             tried += ", " + folder.string();
         }
     }
-    const std::string program_name = program.empty() ? "demo" : program.filename().string();
-    std::fprintf(stderr, "%s: cannot find the data file %s; looked in %s\n", program_name.c_str(), name, tried.c_str());
+    pc::print_message(std::string("cannot find the data file ") + name + "; looked in " + tried);
     return name;
 }

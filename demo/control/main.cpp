@@ -6,7 +6,7 @@
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "platform/process_start.h"
-#include "platform/status_line.h"
+#include "platform/stderr_message.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     pc::prepare_process();
     const DemoCommandLine command_line = DEMO_OPTIONS.parse(argc, argv);
     const std::string name = DEMO_OPTIONS.program_name(argv[0]);
+    pc::set_program_name(name);
     if (const auto done = DEMO_OPTIONS.answer(command_line, name)) return *done;
     int exit_code = 0;
     try {
@@ -44,8 +45,7 @@ int main(int argc, char** argv) {
         // A recording is written out here; a trace that could not be written fails the run.
         if (!pc::stop_machine()) exit_code = 1;
     } catch (const std::exception& error) {
-        pc::end_status_line();
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.what());
+        pc::print_message(error.what());
         pc::stop_machine();
         exit_code = 1;
     }

@@ -6,6 +6,7 @@
 #include "platform/headless/ffmpeg_process.h"
 #include "platform/headless/frame_writers.h"
 #include "platform/status_line.h"
+#include "platform/stderr_message.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -296,8 +297,7 @@ void VideoRecorder::finish() {
     try {
         if (segment_open_) close_segment();
         end_status_line();
-        if (isatty(STDERR_FILENO))
-            std::fprintf(stderr, "recording %s: encoding the last segments...\n", target_.file().c_str());
+        if (isatty(STDERR_FILENO)) print_message("recording " + target_.file() + ": encoding the last segments...");
         encode_and_join();
         target_.publish();
     } catch (const std::runtime_error& error) {

@@ -21,6 +21,7 @@
 #include "platform/sdl/window_fullscreen.h"
 #include "platform/sdl/window_keys.h"
 #include "platform/sdl/window_presenter.h"
+#include "platform/stderr_message.h"
 
 #include <SDL.h>
 
@@ -161,8 +162,7 @@ public:
     bool open_audio(const AudioFormat& format, AudioSource source) override {
         sound_open_ = sound_->open(format, std::move(source));
         if (sound_open_) return true;
-        std::fprintf(stderr, "no sound device (%s): --nosound plays the show without sound\n",
-                     sound_->failure().c_str());
+        print_message("no sound device (" + sound_->failure() + "): --nosound plays the show without sound");
         return false;
     }
     void close_audio() override {

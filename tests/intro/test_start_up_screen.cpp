@@ -3,6 +3,7 @@
 
 #include "platform/bios_text.h"
 #include "platform/pc.h"
+#include "platform/stderr_message.h"
 #include "tests/platform/headless_pc.h"
 #include "tests/platform/writerless_fifo.h"
 
@@ -143,8 +144,8 @@ TEST(StartUpScreen, HugeFileIsReadOnlyAsFarAsAScreenGoes) {
     const std::vector<std::uint8_t> expected = shown(screen, said_of_screen);
     EXPECT_EQ(shown(huge, said_of_huge), expected);
     EXPECT_EQ(said_of_screen, "");
-    EXPECT_EQ(said_of_huge,
-              "the screen file " + huge + " is larger than a screen: only its first 16100 bytes are shown\n");
+    EXPECT_EQ(said_of_huge, pc::program_name() + ": the screen file " + huge +
+                                " is larger than a screen: only its first 16100 bytes are shown\n");
     std::filesystem::remove(screen);
     std::filesystem::remove(huge);
 }

@@ -1,6 +1,7 @@
 // The headless bench: the frame trace, screenshots and lock-step sound.
 #include "platform/audio.h"
 #include "platform/pc.h"
+#include "platform/stderr_message.h"
 #include "tests/platform/headless_pc.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,7 @@ TEST(Headless, TraceWriteErrorIsReportedOnceAndFailsTheStop) {
     testing::internal::CaptureStderr();
     for (int i = 0; i < 5; ++i) pc::idle();
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said, "cannot write the trace file /dev/full: No space left on device\n");
+    EXPECT_EQ(said, pc::program_name() + ": cannot write the trace file /dev/full: No space left on device\n");
     EXPECT_FALSE(pc::stop_machine());
 }
 
@@ -173,12 +174,10 @@ TEST(Headless, ShotOverAnExistingNameTakesTheNextAndSaysWhere) {
     pc::idle();
     const std::string said = testing::internal::GetCapturedStderr();
     pc::stop_machine();
-    const std::string a = folder / "a", expected = "screenshot written to " + (folder / "new.png").string() + "\n" +
-                                                   "screenshot written to " + a + "-1.png (" + file +
-                                                   " already exists)\n" + "screenshot written to " + a + "-2.png (" +
-                                                   file + " already exists)\n" + "screenshot written to " +
-                                                   (folder / "link-1.png").string() + " (" + link +
-                                                   " already exists)\n";
+    const std::string a = folder / "a", told = pc::program_name() + ": screenshot written to ";
+    const std::string expected = told + (folder / "new.png").string() + "\n" + told + a + "-1.png (" + file +
+                                 " already exists)\n" + told + a + "-2.png (" + file + " already exists)\n" + told +
+                                 (folder / "link-1.png").string() + " (" + link + " already exists)\n";
     EXPECT_EQ(said, expected);
     std::ifstream kept(file);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "mine");

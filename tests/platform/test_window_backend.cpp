@@ -4,6 +4,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/stderr_message.h"
 #include "platform/vga.h"
 
 #include <SDL.h>
@@ -147,7 +148,7 @@ TEST_F(WindowBackend, F12SavesTheShownFrameAt4To3AndNeverOverwrites) {
     push_key(SDL_KEYUP, SDL_SCANCODE_F12);
     EXPECT_EQ(port_after_refresh(), 0);
     const std::string told = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(told, "screenshot written to " + (folder_ / "shot-0002.png").string() + "\n");
+    EXPECT_EQ(told, pc::program_name() + ": screenshot written to " + (folder_ / "shot-0002.png").string() + "\n");
     SDL_SetWindowSize(window(), 1300, 980);  // the picture: 1300 x 975, four times 320 x 240
     pc::idle();
     push_key(SDL_KEYDOWN, SDL_SCANCODE_F12);

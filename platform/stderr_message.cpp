@@ -1,0 +1,30 @@
+// Messages on standard error with the program's name.
+#include "platform/stderr_message.h"
+
+#include "platform/status_line.h"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace pc {
+namespace {
+
+std::string& name_slot() {
+    static std::string name = program_invocation_short_name;
+    return name;
+}
+
+}  // namespace
+
+void set_program_name(std::string name) { name_slot() = std::move(name); }
+
+const std::string& program_name() { return name_slot(); }
+
+void print_message(std::string_view text) {
+    end_status_line();
+    const std::string line = program_name() + ": " + std::string(text) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace pc

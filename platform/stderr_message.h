@@ -1,0 +1,17 @@
+// Messages on standard error: each line starts with the program's name as it was started (an
+// installed demo is glasswander), as a user expects of any command.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+// The name every message starts with; until it is set, the last part of argv[0].
+void set_program_name(std::string name);
+const std::string& program_name();
+
+// Writes "NAME: text" and a newline, after ending a status line that is showing.
+void print_message(std::string_view text);
+
+}  // namespace pc
