@@ -184,7 +184,9 @@ std::string usage_text(const ProgramText& program, std::span<const OptionSpellin
         "unique beginning.\n"
         "Keys in the window, never seen by the program:\n"
         "  Alt+Enter            full screen on and off\n"
-        "  F12                  screenshot at 4:3, the window's whole scale, into the current folder\n"
+        "  F12                  screenshot at 4:3, the window's whole scale, into the current folder;\n"
+        "                       started from the menu (no terminal) or in a folder it cannot write,\n"
+        "                       into Glasswander in the pictures folder (xdg-user-dir PICTURES)\n"
         "  Pause, Ctrl+P        pause and resume";
     text += program.has_sound ? " picture and sound\n  Ctrl+M               mute and unmute the sound\n" : "\n";
     return text;

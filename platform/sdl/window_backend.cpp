@@ -15,6 +15,7 @@
 #include "platform/scaled_picture.h"
 #include "platform/sdl/display_connection.h"
 #include "platform/sdl/renderer_probe.h"
+#include "platform/sdl/screenshot_folder.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_subsystem.h"
 #include "platform/sdl/silent_audio.h"
@@ -56,13 +57,13 @@ bool shows_nothing_unasked() {
     return invisible && !SDL_GetHint(SDL_HINT_VIDEODRIVER);
 }
 
-// The first shot-NNNN.png in the current folder that does not exist yet, as a whole path.
-std::string next_screenshot_name() {
+// The first shot-NNNN.png in `folder` that does not exist yet, as a whole path.
+std::string next_screenshot_name(const std::filesystem::path& folder) {
     for (int number = 1;; ++number) {
         char name[32];
         std::snprintf(name, sizeof name, "shot-%04d.png", number);
         std::error_code error;
-        if (!std::filesystem::exists(name, error)) return std::filesystem::absolute(name, error).string();
+        if (!std::filesystem::exists(folder / name, error)) return (folder / name).string();
     }
 }
 
@@ -355,7 +356,7 @@ private:
     void update_title() { SDL_SetWindowTitle(window_, window_title(options_.title, paused_, muted_).c_str()); }
 
     // The frame shown, at 4:3 and the whole scale of the picture in the window, into the
-    // current folder.
+    // current folder from a terminal, else into the desktop's pictures folder.
     void save_screenshot() {
         if (frame_.empty()) return;
         int output_width = 0, output_height = 0;
@@ -364,7 +365,10 @@ private:
         const DisplaySize size{320 * scale, 240 * scale};
         std::vector<std::uint32_t> shot(static_cast<std::size_t>(size.width * size.height));
         scale_nearest(frame_, native_size_.width, native_size_.height, shot, size.width, size.height);
-        write_frame_shot(shot, size, 1, next_screenshot_name());
+        const std::filesystem::path folder = screenshot_folder(shots_in_current_folder());
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);  // a failure is told when the shot is not written
+        write_frame_shot(shot, size, 1, next_screenshot_name(folder));
     }
 
     MachineOptions options_;

@@ -10,11 +10,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,6 +36,10 @@ protected:
         std::filesystem::create_directories(folder_);
         old_folder_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_);
+        // Shots that leave the current folder go to this test's own home, never the user's.
+        ::setenv("HOME", (folder_ / "home").c_str(), 1);
+        ::unsetenv("XDG_CONFIG_HOME");
+        ::unsetenv("XDG_PICTURES_DIR");
     }
     void TearDown() override {
         pc::stop_machine();
@@ -136,9 +142,34 @@ TEST_F(WindowBackend, KeysReachThePortAsSet1CodesAndTheHostKeysDoNot) {
     EXPECT_EQ(port_after_refresh(), pc::SCAN_ENTER);
 }
 
-// F12 shots are 4:3 at the whole scale of the picture in the window, in the current folder, each
-// named on stderr.
+// A terminal on standard input while it lives, as for a program started from one.
+class TerminalOnInput {
+public:
+    TerminalOnInput() : saved_(::dup(STDIN_FILENO)), controller_(::posix_openpt(O_RDWR | O_NOCTTY)) {
+        if (controller_ < 0 || ::grantpt(controller_) != 0 || ::unlockpt(controller_) != 0) return;
+        const int terminal = ::open(::ptsname(controller_), O_RDWR | O_NOCTTY);
+        if (terminal < 0) return;
+        ::dup2(terminal, STDIN_FILENO);
+        ::close(terminal);
+    }
+    TerminalOnInput(const TerminalOnInput&) = delete;
+    TerminalOnInput& operator=(const TerminalOnInput&) = delete;
+    ~TerminalOnInput() {
+        ::dup2(saved_, STDIN_FILENO);
+        ::close(saved_);
+        if (controller_ >= 0) ::close(controller_);
+    }
+
+private:
+    int saved_;
+    int controller_;
+};
+
+// F12 shots are 4:3 at the whole scale of the picture in the window, in the current folder when
+// started from a terminal, each named on stderr.
 TEST_F(WindowBackend, F12SavesTheShownFrameAt4To3AndNeverOverwrites) {
+    const TerminalOnInput terminal;
+    ASSERT_TRUE(::isatty(STDIN_FILENO));
     start(2);
     { std::ofstream("shot-0001.png") << "earlier"; }
     pc::graphics_memory()[0] = 15;
@@ -162,6 +193,25 @@ TEST_F(WindowBackend, F12SavesTheShownFrameAt4To3AndNeverOverwrites) {
     EXPECT_EQ(text, "earlier");
     EXPECT_EQ(png_size("shot-0002.png"), std::make_pair(640, 480));
     EXPECT_EQ(png_size("shot-0003.png"), std::make_pair(1280, 960));
+}
+
+// Without a terminal (a start from the desktop's menu), shots go to the Glasswander folder of the
+// pictures folder that user-dirs.dirs names, made when needed.
+TEST_F(WindowBackend, F12WithoutATerminalSavesIntoThePicturesFolder) {
+    if (::isatty(STDIN_FILENO) || ::isatty(STDOUT_FILENO) || ::isatty(STDERR_FILENO))
+        GTEST_SKIP() << "run from a terminal";
+    std::filesystem::create_directories(folder_ / "home" / ".config");
+    std::ofstream(folder_ / "home" / ".config" / "user-dirs.dirs")
+        << "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    start(1);
+    testing::internal::CaptureStderr();
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_F12);
+    push_key(SDL_KEYUP, SDL_SCANCODE_F12);
+    pc::idle();
+    const std::filesystem::path shot = folder_ / "home" / "Bilder" / "Glasswander" / "shot-0001.png";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "screenshot written to " + shot.string() + "\n");
+    EXPECT_EQ(png_size(shot.c_str()), std::make_pair(320, 240));
+    EXPECT_FALSE(std::filesystem::exists("shot-0001.png"));
 }
 
 TEST_F(WindowBackend, ScheduledShotsAreWrittenAsHeadlessWritesThem) {
