@@ -9,8 +9,7 @@
 #include "platform/frame_records.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
-#include "platform/present/refresh_choice.h"
-#include "platform/present/refresh_grid.h"
+#include "platform/present/frame_pacer.h"
 #include "platform/present/window_geometry.h"
 #include "platform/scaled_picture.h"
 #include "platform/sdl/display_connection.h"
@@ -72,17 +71,7 @@ std::unique_ptr<SoundDevice> make_sound_device(bool sound) {
     return std::make_unique<SilentAudio>();
 }
 
-using Clock = RefreshGrid::Clock;
-
-constexpr auto FRAME_TIME = std::chrono::nanoseconds(1'000'000'000 / RefreshGrid::REFRESHES_PER_SECOND);
-// With vsync the present is issued this long before the refresh it waits for.
-constexpr auto PRESENT_AHEAD = std::chrono::milliseconds(2);
-
-std::int64_t nanoseconds_of(Clock::time_point time) {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
-}
-
-Clock::time_point time_of(std::int64_t nanoseconds) { return Clock::time_point(std::chrono::nanoseconds(nanoseconds)); }
+using Clock = FramePacer::Clock;
 
 // The display's refresh period where it reports a rate; zero where it reports none (Xvfb).
 std::chrono::nanoseconds refresh_period(SDL_Window* window) {
@@ -124,12 +113,9 @@ public:
         if (!window_) throw no_display("cannot open a window" + sdl_error());
         watch_display_connection(window_);
         if (options_.fullscreen) fullscreen_.settle_created(window_);
-        choose_presenter();
+        const std::chrono::nanoseconds refresh_period = choose_presenter();
         if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
-        const Clock::time_point now = Clock::now();
-        grid_.start(now);
-        refresh_phase_ = now;
-        next_shown_ = grid_.following();
+        pacer_.start(Clock::now(), refresh_period);
         end_if_display_lost();
     }
 
@@ -137,12 +123,10 @@ public:
         if (!presenter_) return;
         render_frame(state);
         presenter_->draw(frame_, native_size_.width, native_size_.height);
-        const Clock::time_point due = grid_.next_deadline(Clock::now());
-        if (refresh_period_.count() > 0)
-            show_at_refresh(due);
-        else
-            show_at(due);
-        next_shown_ = shown_time(grid_.following());
+        const FramePacer::Turn turn = pacer_.next_turn(Clock::now());
+        std::this_thread::sleep_until(turn.wait_until);
+        if (turn.show) presenter_->show();
+        pacer_.end_turn(Clock::now());
         pump_events();
         end_if_display_lost();
         if (paused_) hold_while_paused();
@@ -175,7 +159,8 @@ public:
     // The sound heard while the frame being drawn is on the screen, at the middle of its 1/70 s
     // (before the window opens: now), less the delay the user gave for a device that hides its own.
     std::uint64_t audio_frames_heard() override {
-        return sound_->frames_heard_at((window_ ? next_shown_ + FRAME_TIME / 2 : Clock::now()) - audio_delay_);
+        return sound_->frames_heard_at((window_ ? pacer_.next_shown() + FramePacer::FRAME_TIME / 2 : Clock::now()) -
+                                       audio_delay_);
     }
 
 private:
@@ -193,46 +178,17 @@ private:
 
     // A GPU presenter where a GPU draws (or the renderer the user named does), else the window
     // surface, kept from becoming a texture behind SDL's back so that no GL driver loads. Vsync
-    // only on the GPU's way, and only where the display reports its rate.
-    void choose_presenter() {
+    // only on the GPU's way, and only where the display reports its rate: returns the refresh
+    // period the frames are paced by, zero for none.
+    std::chrono::nanoseconds choose_presenter() {
         const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
         const bool gpu = named ? std::strcmp(named, "software") != 0 : probe_.gpu_draws();
         const std::chrono::nanoseconds period = refresh_period(window_);
         if (gpu) presenter_ = make_gpu_presenter(window_, period.count() > 0);
-        refresh_period_ = presenter_ ? period : std::chrono::nanoseconds{};
-        if (presenter_) return;
+        if (presenter_) return period;
         if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         presenter_ = make_surface_presenter(window_);
-    }
-
-    // On the grid: the frame shows at its deadline.
-    void show_at(Clock::time_point due) {
-        std::this_thread::sleep_until(due);
-        presenter_->show();
-    }
-
-    // With vsync: the frame shows at the first refresh after it is due, unless the next frame is
-    // due by then; the present returns at that refresh, which keeps the refreshes' phase.
-    void show_at_refresh(Clock::time_point due) {
-        const RefreshChoice choice = choose_refresh(nanoseconds_of(due), nanoseconds_of(due + FRAME_TIME),
-                                                    nanoseconds_of(refresh_phase_), refresh_period_.count());
-        if (!choice.shown) {
-            std::this_thread::sleep_until(due);
-            return;
-        }
-        const Clock::time_point refresh = time_of(choice.refresh_ns);
-        std::this_thread::sleep_until(refresh - PRESENT_AHEAD);
-        presenter_->show();
-        const Clock::time_point returned = Clock::now();
-        refresh_phase_ = returned - refresh < refresh_period_ / 2 ? returned : refresh;
-    }
-
-    // When a frame due at `due` will be on the screen.
-    Clock::time_point shown_time(Clock::time_point due) const {
-        if (refresh_period_.count() <= 0) return due;
-        return time_of(choose_refresh(nanoseconds_of(due), nanoseconds_of(due + FRAME_TIME),
-                                      nanoseconds_of(refresh_phase_), refresh_period_.count())
-                           .refresh_ns);
+        return {};
     }
 
     // The frame as the display shows it, at its native size.
@@ -281,9 +237,7 @@ private:
                 redraw_ = false;
             }
         }
-        const Clock::time_point now = Clock::now();
-        grid_.start(now);
-        next_shown_ = shown_time(grid_.following());
+        pacer_.resume(Clock::now());
     }
 
     // Closing the window puts Escape down for good: no later key reaches the program.
@@ -380,10 +334,7 @@ private:
     std::unique_ptr<WindowPresenter> presenter_;
     DisplaySize native_size_{0, 0};
     std::vector<std::uint32_t> frame_;  // the last frame at its native size
-    RefreshGrid grid_;
-    std::chrono::nanoseconds refresh_period_{};  // zero: no vsync, the grid alone paces
-    Clock::time_point refresh_phase_{};          // a moment a refresh was seen
-    Clock::time_point next_shown_{};             // when the frame being drawn will show
+    FramePacer pacer_;
     bool closed_ = false;
     bool paused_ = false;
     bool muted_ = false;

@@ -1,8 +1,12 @@
-// The window's refresh deadlines on their 70 Hz grid, and the estimate of the sound being heard.
+// The window's refresh deadlines on their 70 Hz grid, the frame pacer on the grid or on a
+// display's refreshes, and the estimate of the sound being heard.
+#include "platform/present/frame_pacer.h"
 #include "platform/present/refresh_grid.h"
 #include "platform/sdl/sdl_audio.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -50,6 +54,84 @@ TEST(RefreshGrid, LateRefreshesSkipMissedSlotsAndNeverBurst) {
         EXPECT_GT(deadline, late);
         // After the stall the grid goes on one slot per refresh: no catching up.
         EXPECT_EQ(grid.next_deadline(deadline), slot(origin, c.expected_slot + 1));
+    }
+}
+
+// Without vsync every frame shows at its slot; the frame being drawn is foreseen at the next.
+TEST(FramePacer, OnTheGridEachFrameShowsAtItsSlot) {
+    pc::FramePacer pacer;
+    const Clock::time_point origin{};
+    pacer.start(origin, nanoseconds(0));
+    EXPECT_EQ(pacer.next_shown(), slot(origin, 1));
+    Clock::time_point now = origin;
+    for (std::int64_t n = 1; n <= 140; ++n) {
+        const pc::FramePacer::Turn turn = pacer.next_turn(now + microseconds(3000));
+        ASSERT_TRUE(turn.show);
+        ASSERT_EQ(turn.wait_until, slot(origin, n));
+        now = turn.wait_until;
+        pacer.end_turn(now);
+        ASSERT_EQ(pacer.next_shown(), slot(origin, n + 1));
+    }
+}
+
+// With vsync on a display of its own rate, whose present returns at the display's next refresh:
+// once the pacer has seen one refresh, every present goes out just before a refresh of the
+// display, never before the moment foreseen for the sound, one refresh at most per frame, and only the frames
+// overtaken before a refresh are skipped. A present that comes back more than half a period late
+// (the program was not scheduled) does not move the refreshes' phase.
+TEST(FramePacer, WithVsyncFramesGoToTheDisplaysRefreshes) {
+    struct Case {
+        int hz;
+        std::int64_t display_phase_us;  // the display's refreshes, against the pacer's start
+        std::int64_t back_late_us;      // how long after the refresh each present returns
+        int skipped;                    // of 70 frames; -1: not counted (late returns skip slots)
+    };
+    const Case cases[] = {{60, 0, 0, 10}, {60, 3000, 0, 10}, {75, 5000, 0, 0}, {144, 1000, 0, 0}, {60, 0, 12'000, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hz << " Hz, phase " << c.display_phase_us << " us, back " << c.back_late_us
+                                        << " us late");
+        const nanoseconds period(1'000'000'000 / c.hz);
+        const Clock::time_point origin{};
+        const Clock::time_point display_origin = origin + microseconds(c.display_phase_us);
+        // The display's first refresh at or after `time`.
+        const auto display_refresh = [&](Clock::time_point time) {
+            const std::int64_t periods = ((time - display_origin).count() + period.count() - 1) / period.count();
+            return display_origin + periods * period;
+        };
+        pc::FramePacer pacer;
+        pacer.start(origin, period);
+        Clock::time_point now = origin;
+        Clock::time_point last_refresh = origin;
+        int shown = 0;
+        int skipped = 0;
+        int foreseen_exactly = 0;
+        for (int frame = 0; frame < 70; ++frame) {
+            const Clock::time_point foreseen = pacer.next_shown();
+            const pc::FramePacer::Turn turn = pacer.next_turn(now);
+            if (!turn.show) {
+                ++skipped;
+                now = turn.wait_until;
+                pacer.end_turn(now);
+                continue;
+            }
+            const Clock::time_point planned = turn.wait_until + pc::FramePacer::PRESENT_AHEAD;
+            const Clock::time_point refresh = display_refresh(turn.wait_until);
+            if (shown > 0) {
+                EXPECT_EQ(planned, refresh) << frame;
+            }
+            // Where the frame came after its slot, the grid skipped to a later one.
+            EXPECT_LE(foreseen, planned) << frame;
+            if (foreseen == planned) ++foreseen_exactly;
+            EXPECT_GT(refresh, last_refresh) << frame;
+            last_refresh = refresh;
+            ++shown;
+            now = refresh + microseconds(c.back_late_us);
+            pacer.end_turn(now);
+        }
+        if (c.skipped >= 0) {  // on time: mostly foreseen to the nanosecond
+            EXPECT_EQ(skipped, c.skipped);
+            EXPECT_GT(foreseen_exactly, shown / 2);
+        }
     }
 }
 
