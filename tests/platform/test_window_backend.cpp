@@ -209,7 +209,8 @@ TEST_F(WindowBackend, F12WithoutATerminalSavesIntoThePicturesFolder) {
     push_key(SDL_KEYUP, SDL_SCANCODE_F12);
     pc::idle();
     const std::filesystem::path shot = folder_ / "home" / "Bilder" / "Glasswander" / "shot-0001.png";
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "screenshot written to " + shot.string() + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              pc::program_name() + ": screenshot written to " + shot.string() + "\n");
     EXPECT_EQ(png_size(shot.c_str()), std::make_pair(320, 240));
     EXPECT_FALSE(std::filesystem::exists("shot-0001.png"));
 }
