@@ -5,6 +5,7 @@
 #include "platform/input_file.h"
 #include "platform/pc.h"
 #include "platform/stderr_message.h"
+#include "platform/text.h"
 
 #include <unistd.h>
 
@@ -18,8 +19,8 @@
 
 namespace {
 
-constexpr std::size_t COLUMNS = 80;
-constexpr std::size_t CELL_BYTES = 2;
+constexpr std::size_t COLUMNS = pc::TEXT_COLUMNS;
+constexpr std::size_t CELL_BYTES = pc::TEXT_CELL_BYTES;
 
 // What the console shows when the intro is started from its prompt; the cursor is left on the
 // row after the command.
@@ -84,36 +85,24 @@ void show_cell_dump(const std::vector<std::uint8_t>& cells, int rows) {
     pc::set_cursor(last_used_row + 1, 0);
 }
 
-// The code page 437 code of a character, '?' where the code page has none.
-std::uint8_t code_page_437_code(char32_t character) {
-    if (character < 0x80) return static_cast<std::uint8_t>(character);
-    const auto found = std::find(pc::CODE_PAGE_437_UNICODE.begin() + 0x80, pc::CODE_PAGE_437_UNICODE.end(), character);
-    return found == pc::CODE_PAGE_437_UNICODE.end()
-               ? '?'
-               : static_cast<std::uint8_t>(found - pc::CODE_PAGE_437_UNICODE.begin());
-}
-
-// Plain text, line by line through the console output. UTF-8 sequences become code page 437;
-// bytes that are no valid UTF-8 are taken as code page 437 themselves. Tabs stop every 8 columns.
+// Plain text, line by line through the console output. UTF-8 characters become their code page
+// 437 codes ('?' where it has none); bytes that are no valid UTF-8 are taken as code page 437
+// themselves. Tabs stop every 8 columns.
 void show_plain_text(const std::vector<std::uint8_t>& text) {
+    const std::string_view bytes(reinterpret_cast<const char*>(text.data()), text.size());
     std::string line;
     for (std::size_t at = 0; at < text.size();) {
         const std::uint8_t lead = text[at];
-        const std::size_t extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-        bool valid = lead < 0x80 || (extra > 0 && at + extra < text.size());
-        char32_t character = extra == 0 ? lead : lead & (0x3F >> extra);
-        for (std::size_t i = 1; valid && i <= extra; ++i) {
-            valid = (text[at + i] & 0xC0) == 0x80;
-            character = character << 6 | (text[at + i] & 0x3F);
-        }
-        at += valid ? extra + 1 : 1;
+        const pc::Utf8Character decoded = pc::decode_utf8(bytes.substr(at));
+        const bool valid = lead < 0x80 || decoded.length > 1;
+        at += valid ? decoded.length : 1;
         if (lead == '\n') {
             pc::write_text_line(line);
             line.clear();
         } else if (lead == '\t') {
             line.append(8 - line.size() % 8, ' ');
         } else if (lead != '\r') {
-            line.push_back(static_cast<char>(valid ? code_page_437_code(character) : lead));
+            line.push_back(static_cast<char>(valid ? pc::code_page_437_code(decoded.character) : lead));
         }
     }
     if (!line.empty()) pc::write_text_line(line);

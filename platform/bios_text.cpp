@@ -3,6 +3,7 @@
 #include "platform/bios_text.h"
 
 #include "platform/pc.h"
+#include "platform/text.h"
 #include "platform/text_display.h"
 #include "platform/vga.h"
 
@@ -10,8 +11,6 @@
 
 namespace pc {
 namespace {
-
-constexpr int COLUMNS = 80;
 
 struct RuntimeStart {
     TextMode mode = MODE_TEXT_80X25;
@@ -24,15 +23,7 @@ RuntimeStart start;
 bool is_text_mode(std::uint8_t mode) { return mode <= 3 || mode == 7; }
 
 std::uint8_t* cell(VgaState& state, int row, int column) {
-    return &state.text_memory[2u * static_cast<std::size_t>(row * COLUMNS + column)];
-}
-
-void clear_rows(VgaState& state, int first, int last, std::uint8_t attribute) {
-    for (int row = first; row <= last; ++row)
-        for (int column = 0; column < COLUMNS; ++column) {
-            cell(state, row, column)[0] = ' ';
-            cell(state, row, column)[1] = attribute;
-        }
+    return &state.text_memory[TEXT_CELL_BYTES * static_cast<std::size_t>(row * TEXT_COLUMNS + column)];
 }
 
 void new_line(VgaState& state) {
@@ -41,8 +32,7 @@ void new_line(VgaState& state) {
         ++state.cursor_row;
         return;
     }
-    std::copy(cell(state, 1, 0), cell(state, state.text_rows, 0), cell(state, 0, 0));
-    clear_rows(state, state.text_rows - 1, state.text_rows - 1, state.text_attribute);
+    scroll_text_rows(state.text_memory, state.text_rows, state.text_attribute);
 }
 
 }  // namespace
@@ -64,7 +54,7 @@ void set_text_mode(TextMode mode) {
     VgaState& state = vga();
     if ((mode & TEXT_MODE_FONT_8X8) != 0) reset_text_mode(state, start.eight_line_rows);
     state.text_attribute = start.attribute;
-    clear_rows(state, 0, state.text_rows - 1, state.text_attribute);
+    clear_text_rows(state.text_memory, 0, state.text_rows - 1, state.text_attribute);
     set_cursor(0, 0);
 }
 
@@ -79,7 +69,7 @@ void write_text_line(std::string_view characters) {
         std::uint8_t* target = cell(state, state.cursor_row, state.cursor_column);
         target[0] = static_cast<std::uint8_t>(character);
         target[1] = state.text_attribute;
-        if (++state.cursor_column == COLUMNS) new_line(state);
+        if (++state.cursor_column == TEXT_COLUMNS) new_line(state);
     }
     new_line(state);
     set_cursor(state.cursor_row, state.cursor_column);
@@ -88,8 +78,8 @@ void write_text_line(std::string_view characters) {
 void set_cursor(int row, int column) {
     VgaState& state = vga();
     state.cursor_row = std::clamp(row, 0, state.text_rows - 1);
-    state.cursor_column = std::clamp(column, 0, COLUMNS - 1);
-    const int location = state.cursor_row * COLUMNS + state.cursor_column;
+    state.cursor_column = std::clamp(column, 0, TEXT_COLUMNS - 1);
+    const int location = state.cursor_row * TEXT_COLUMNS + state.cursor_column;
     state.crtc[CRTC_CURSOR_HIGH] = static_cast<std::uint8_t>(location >> 8);
     state.crtc[CRTC_CURSOR_LOW] = static_cast<std::uint8_t>(location & 0xFF);
 }

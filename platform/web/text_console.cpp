@@ -1,12 +1,11 @@
 // The page's text screen: a terminal's handling of the text written, into 80 x 25 cells.
 #include "platform/web/text_console.h"
 
-#include "platform/bios_text.h"
 #include "platform/default_palette.h"
 #include "platform/display.h"
 #include "platform/pc.h"
+#include "platform/text.h"
 #include "platform/text_display.h"
-#include "platform/utf8.h"
 
 #include <algorithm>
 #include <charconv>
@@ -22,31 +21,11 @@ constexpr int TAB_WIDTH = 8;
 // The ANSI colour order (black, red, green, yellow, blue, magenta, cyan, white) as VGA colours.
 constexpr std::uint8_t ANSI_TO_VGA[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-std::uint8_t code_page_437(char32_t character) {
-    if (character >= 0x20 && character < 0x7F) return static_cast<std::uint8_t>(character);
-    const auto found = std::find(CODE_PAGE_437_UNICODE.begin() + 1, CODE_PAGE_437_UNICODE.end() - 1, character);
-    return found == CODE_PAGE_437_UNICODE.end() - 1 ? '?'
-                                                    : static_cast<std::uint8_t>(found - CODE_PAGE_437_UNICODE.begin());
-}
-
-// The length of the UTF-8 sequence that `lead` starts (1 for a stray continuation byte).
-std::size_t utf8_length(unsigned char lead) {
-    if (lead >= 0xF0) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0xC0) return 2;
-    return 1;
-}
-
-char32_t decode_utf8(std::string_view bytes) {
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    if (bytes.size() == 1) return lead < 0x80 ? lead : U'\uFFFD';
-    char32_t character = lead & (0x7F >> bytes.size());
-    for (std::size_t i = 1; i < bytes.size(); ++i) {
-        const auto next = static_cast<unsigned char>(bytes[i]);
-        if ((next & 0xC0) != 0x80) return U'\uFFFD';
-        character = character << 6 | (next & 0x3F);
-    }
-    return character;
+// What the screen shows for a character written: its code page 437 cell; controls that a
+// terminal does not act on, and characters the code page lacks, as '?'.
+std::uint8_t shown_code(char32_t character) {
+    if (character < 0x20 || character == 0x7F) return '?';
+    return code_page_437_code(character);
 }
 
 }  // namespace
@@ -77,13 +56,7 @@ void TextConsole::new_line() {
         ++row_;
         return;
     }
-    auto& memory = screen_.text_memory;
-    const std::size_t row_bytes = 2 * COLUMNS;
-    std::copy(memory.begin() + row_bytes, memory.begin() + ROWS * row_bytes, memory.begin());
-    for (int column = 0; column < COLUMNS; ++column) {
-        cell(ROWS - 1, column)[0] = ' ';
-        cell(ROWS - 1, column)[1] = PLAIN_ATTRIBUTE;
-    }
+    scroll_text_rows(screen_.text_memory, ROWS, PLAIN_ATTRIBUTE);
 }
 
 void TextConsole::put(std::uint8_t code) {
@@ -134,17 +107,16 @@ void TextConsole::write(std::string_view text) {
             i = end + 1;
             continue;
         }
-        const std::size_t length = utf8_length(static_cast<unsigned char>(byte));
-        if (i + length > input.size()) break;
-        const char32_t character = decode_utf8(std::string_view(input).substr(i, length));
-        i += length;
-        switch (character) {
+        const Utf8Character decoded = decode_utf8(std::string_view(input).substr(i));
+        if (decoded.length == 0) break;  // the rest of the character comes with the next write
+        i += decoded.length;
+        switch (decoded.character) {
         case U'\r': column_ = 0; break;
         case U'\n': new_line(); break;
         case U'\b': column_ = std::max(0, column_ - 1); break;
         case U'\t': column_ = std::min(COLUMNS, (column_ / TAB_WIDTH + 1) * TAB_WIDTH); break;
         case U'\a': break;
-        default: put(code_page_437(character)); break;
+        default: put(shown_code(decoded.character)); break;
         }
     }
     pending_ = input.substr(i);
@@ -160,15 +132,7 @@ void TextConsole::render(std::uint32_t refresh, std::span<std::uint32_t> pixels)
 
 std::string TextConsole::text() const {
     std::string out;
-    for (int row = 0; row < ROWS; ++row) {
-        int length = COLUMNS;
-        while (length > 0 && (cell_character(row, length - 1) == ' ' || cell_character(row, length - 1) == 0)) --length;
-        for (int column = 0; column < length; ++column) {
-            const std::uint8_t code = cell_character(row, column);
-            append_utf8(out, code == 0 ? U' ' : CODE_PAGE_437_UNICODE[code]);
-        }
-        out += '\n';
-    }
+    for (int row = 0; row < ROWS; ++row) out += text_row_utf8(screen_.text_memory, row);
     return out;
 }
 

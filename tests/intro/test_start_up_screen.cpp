@@ -84,7 +84,11 @@ TEST(StartUpScreen, PlainTextIsDecodedIntoCodePage437) {
     };
     for (const Case& c :
          {Case{"plain\r\nnext", "plain"}, Case{"caf\xC3\xA9 \xE2\x96\x88\xE2\x95\x90", "caf\x82 \xDB\xCD"},
-          Case{"a\tb", "a       b"}, Case{"raw \xB0\xB1", "raw \xB0\xB1"}, Case{"\xE2\x82\xAC euro", "? euro"}}) {
+          Case{"a\tb", "a       b"}, Case{"raw \xB0\xB1", "raw \xB0\xB1"}, Case{"\xE2\x82\xAC euro", "? euro"},
+          // The symbols the code page shows for its low codes are its characters too.
+          Case{"I \xE2\x99\xA5 BBS", "I \x03 BBS"}, Case{"\xE2\x98\xBA\xE2\x8C\x82", "\x01\x7F"},
+          // A byte that starts no UTF-8 sequence is code page 437 itself, and what follows is read anew.
+          Case{"\xE2\xFB ok", "\xE2\xFB ok"}, Case{"\xFB\x80\x80\x80", "\xFB\x80\x80\x80"}}) {
         const std::string file = write_file("screen.txt", c.text);
         start_headless_pc();
         show_start_up_screen(file, 25);
