@@ -20,4 +20,5 @@ jobs=$(nproc)
 (cd "$here/build-sanitize" && ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 900)
 
 "$here/scripts/build_web.sh" "$here/build-web/site" "$here/build"
-(cd "$here/tests/web" && WEB_SITE="$here/build-web/site" NATIVE_BIN="$here/build/bin" node --test)
+# One test file at a time: each drives a browser in real time.
+(cd "$here/tests/web" && WEB_SITE="$here/build-web/site" NATIVE_BIN="$here/build/bin" node --test --test-concurrency=1)

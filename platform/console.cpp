@@ -110,6 +110,8 @@ int console_read_key() {
     return key;
 }
 
+void console_offer_keys(std::string_view) {}
+
 void console_begin_show() {
     // A process in the terminal's background would be stopped for changing its mode.
     if (show_on || !isatty(STDIN_FILENO) || tcgetpgrp(STDIN_FILENO) != getpgrp() ||

@@ -14,6 +14,11 @@ inline constexpr int CONSOLE_END_OF_INPUT = -1;
 // is restored before the program ends, also after a signal.
 int console_read_key();
 
+// The keys the next reads take (wrong ones are dropped), for a console that can offer them as
+// buttons: the page shows them for a finger to press. Empty when a read is over. A terminal
+// shows nothing.
+void console_offer_keys(std::string_view keys);
+
 // While the show is on, keys typed into the terminal that started the program are not echoed;
 // when it ends they are thrown away (they were meant for the window, not for the shell) and the
 // terminal's mode is put back as it was found. Nothing happens unless standard input is the

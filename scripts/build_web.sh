@@ -2,7 +2,7 @@
 # Builds the browser version of both programs into a static site:
 #   scripts/build_web.sh OUTDIR [NATIVE_BUILD]
 # OUTDIR gets index.html (the demo), intro.html, the programs' .js and .wasm, the page's script
-# and style, and the data files. Installs what is missing first, as run.sh does; the generated
+# and style, the title picture and icons, and the data files. Installs what is missing first, as run.sh does; the generated
 # sources and data files come from a native build (NATIVE_BUILD, else one made in build-web/native).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,11 +31,31 @@ cmake --build "$work/wasm" --parallel "$(nproc)" --target demo intro
 for file in demo.js demo.wasm intro.js intro.wasm; do cp "$work/wasm/bin/$file" "$site/"; done
 for file in zub ix vorn; do cp "$native/bin/$file" "$site/"; done
 cp "$here/platform/web/site/page.js" "$here/platform/web/site/page.css" "$site/"
-# One page for each program.
-sed -e 's/@PROGRAM@/demo/g' -e 's/@TITLE@/Glasswander/g' -e 's/@DATA@/zub ix vorn/g' \
-    -e 's/@HINT@/answer the prompts with single keys; Escape ends the show./g' \
-    "$here/platform/web/site/page.html" >"$site/index.html"
-sed -e 's/@PROGRAM@/intro/g' -e 's/@TITLE@/Cobalt Reef/g' -e 's/@DATA@//g' \
-    -e 's/@HINT@/any key ends the dot swarm./g' \
-    "$here/platform/web/site/page.html" >"$site/intro.html"
+# The start screen's and the link previews' picture: the title as the show shows it, at 4:3, from
+# the middle of its first step; the page's icons are the programs' own.
+trace=$(mktemp)
+(cd "$native/bin" && ./demo --headless --card gus --trace "$trace" --escape-at 700 >/dev/null)
+title_frame=$(awk 'NR == 1 { step = $6 } $6 == step { last = $1 } END { print int(last / 2) }' "$trace")
+rm -f "$trace" "$site/title.png"
+(cd "$native/bin" && ./demo --headless --card gus --shot "$title_frame:$site/title.png" --shot-scale 2 \
+    --escape-at "$((title_frame + 1))" >/dev/null 2>&1)
+for size in 48 128; do cp "$native/icons/glasswander-$size.png" "$site/icon-$size.png"; done
+
+# One page for each program: its name, title, data files, description, the screen's label for
+# screen readers, the hint in the bar, the name of the button that stands in for Escape, and the
+# start screen (none for the intro, which asks nothing and plays no sound).
+page() {
+    sed -e "s|@PROGRAM@|$1|g" -e "s|@TITLE@|$2|g" -e "s|@DATA@|$3|g" -e "s|@DESCRIPTION@|$4|g" \
+        -e "s|@LABEL@|$5|g" -e "s|@HINT@|$6|g" -e "s|@STOP@|$7|g" \
+        -e "/@START_SCREEN@/{r $8" -e "d}" "$here/platform/web/site/page.html"
+}
+page demo Glasswander "zub ix vorn" \
+    "Glasswander by Veltrix: a 1990s PC demo of light through glass in 320 x 200 at 70 frames a second, with sound, in the browser." \
+    "The demo's screen. Answer its prompts with the keys or the buttons below; Escape or Stop ends the show." \
+    "Keys go to the program: answer the prompts with single keys; Escape ends the show." Stop \
+    "$here/platform/web/site/start_screen.html" >"$site/index.html"
+page intro "Cobalt Reef" "" \
+    "The advert program of the Cobalt Reef bulletin board: a 1990s PC text screen, a swarm of dots and the board's advert, in the browser." \
+    "The intro's screen: its start-up text screen, then a swarm of dots until a key is pressed or Next is tapped, then the board's advert." \
+    "Keys go to the program: any key ends the dot swarm." Next /dev/null >"$site/intro.html"
 echo "The site is in $site"

@@ -13,6 +13,7 @@
 #include "platform/pc.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -28,11 +29,14 @@ struct InputEnded {};
 
 // Reads keys until one in first..last arrives; wrong keys are dropped without a word.
 char read_key_between(char first, char last) {
-    for (;;) {
-        const int key = pc::console_read_key();
-        if (key == pc::CONSOLE_END_OF_INPUT) throw InputEnded{};
-        if (key >= first && key <= last) return static_cast<char>(key);
-    }
+    std::string keys;
+    for (char key = first; key <= last; ++key) keys += key;
+    pc::console_offer_keys(keys);
+    int key = pc::console_read_key();
+    while (key != pc::CONSOLE_END_OF_INPUT && (key < first || key > last)) key = pc::console_read_key();
+    pc::console_offer_keys({});
+    if (key == pc::CONSOLE_END_OF_INPUT) throw InputEnded{};
+    return static_cast<char>(key);
 }
 
 struct SoundSetup {

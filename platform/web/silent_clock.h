@@ -20,6 +20,8 @@ public:
     // Takes from the source the frames due by `moment` (the page has one thread: the backend
     // calls this at each refresh, never while the player is inside a call).
     void take_until(Clock::time_point moment);
+    // Stands still for `held`: the frames due from now on come that much later.
+    void hold(Clock::duration held) { opened_ += held; }
     // The frames heard at `moment`: those due by then, never more than were taken, never fewer
     // than an earlier answer.
     std::uint64_t frames_heard_at(Clock::time_point moment);

@@ -16,6 +16,7 @@ void web_audio_close();
 // The frames heard `seconds_ahead` from now, as a real number (a block is heard over its whole
 // duration).
 double web_audio_heard(double seconds_ahead);
+bool web_audio_stalled();
 }
 
 namespace pc {
@@ -52,6 +53,14 @@ void WebAudio::close() {
     open_ = false;
     source_ = nullptr;
     if (open_device == this) open_device = nullptr;
+}
+
+bool WebAudio::stalled() const { return open_ && web_audio_stalled(); }
+
+AudioSource WebAudio::give_up() {
+    AudioSource source = std::move(source_);
+    close();
+    return source;
 }
 
 std::uint64_t WebAudio::frames_heard_at(std::chrono::steady_clock::time_point moment) {

@@ -20,6 +20,13 @@ public:
     // The frames the listener will have heard at `moment`; never less than an earlier answer.
     std::uint64_t frames_heard_at(std::chrono::steady_clock::time_point moment);
 
+    // True when the output's clock has not started a second after it was opened and after the
+    // visitor's first gesture: the browser has no sound output to give.
+    bool stalled() const;
+    // Closes the output and hands back its source, to be played by a clock instead.
+    AudioSource give_up();
+    const AudioFormat& format() const { return format_; }
+
     // Renders `frames` frames for the output into a buffer of the open format.
     const std::uint8_t* fill(int frames);
 

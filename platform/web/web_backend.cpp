@@ -25,6 +25,25 @@
 #include <stdexcept>
 #include <vector>
 
+extern "C" {
+// Tells the page whether the virtual PC's display has its screen.
+void web_show_state(bool open);
+// Tells the page that the show goes on without sound.
+void web_audio_gave_up();
+}
+
+// True while the visitor holds the show (the page's Pause).
+EM_JS(bool, web_paused, (), { return !!Module.paused; });
+
+// Sleeps until the page lets the show go on; returns the milliseconds it was held.
+EM_ASYNC_JS(double, web_wait_for_resume, (), {
+    const start = performance.now();
+    await new Promise(function(wake) { Module.onResume = wake; });
+    Module.onResume = null;
+    return performance.now() - start;
+});
+
+
 namespace pc {
 namespace {
 
@@ -60,11 +79,25 @@ public:
         grid_.start(RefreshGrid::Clock::now());
         next_shown_ = RefreshGrid::Clock::now();
         display_open_ = true;
+        web_show_state(true);
     }
 
-    // The frame goes up at its deadline; the browser shows it at its next display refresh.
+    // The frame goes up at its deadline; the browser shows it at its next display refresh. While
+    // the page holds the show the program waits here, its refresh not yet over, and the sound
+    // with it (the page suspends the output; the silent clock stands still for as long).
     void present(const VgaState& state) override {
         sleep_until(grid_.next_deadline(RefreshGrid::Clock::now()));
+        if (web_paused()) {
+            const double held = web_wait_for_resume();
+            silence_.hold(std::chrono::duration_cast<SilentClock::Clock::duration>(
+                std::chrono::duration<double, std::milli>(held)));
+        }
+        if (sound_ && audio_.stalled()) {
+            const AudioFormat format = audio_.format();
+            silence_.open(format, audio_.give_up());
+            sound_ = false;
+            web_audio_gave_up();
+        }
         screen_.show(state);
         next_shown_ = grid_.following();
         silence_.take_until(next_shown_ + TAKEN_AHEAD);
@@ -73,6 +106,7 @@ public:
     // The console has the page's screen again, as the terminal is there when a window closes.
     void close_display() override {
         display_open_ = false;
+        web_show_state(false);
         show_console();
     }
 
@@ -96,7 +130,7 @@ public:
     }
 
 private:
-    bool sound_;  // false: --nosound, the silent clock instead of WebAudio
+    bool sound_;  // false: --nosound or no sound output, the silent clock instead of WebAudio
     SilentClock silence_;
     std::chrono::milliseconds audio_delay_;
     bool display_open_ = false;
@@ -108,7 +142,10 @@ private:
 
 class PageBench final : public LockstepBackend {
 public:
-    void open_display() override { last_turn_ = RefreshGrid::Clock::now(); }
+    void open_display() override {
+        last_turn_ = RefreshGrid::Clock::now();
+        web_show_state(true);
+    }
 
     void present(const VgaState& state) override {
         sound_.render_refresh();
@@ -119,7 +156,10 @@ public:
         last_turn_ = RefreshGrid::Clock::now();
     }
 
-    void close_display() override { show_console(); }
+    void close_display() override {
+        web_show_state(false);
+        show_console();
+    }
 
 private:
     PageScreen screen_;

@@ -10,6 +10,7 @@
 
 #include <emscripten.h>
 
+#include <cmath>
 #include <deque>
 #include <string>
 #include <vector>
@@ -17,12 +18,33 @@
 extern "C" {
 // The console's text, for the page's plain-text mirror of it.
 void web_console_text(const char* text);
+// The keys the console's reads take, for the page's touch buttons (empty: none).
+void web_console_offer(const char* keys);
 }
+
+// Sleeps until a key is typed at the console or `milliseconds` have passed, whichever is first.
+EM_ASYNC_JS(void, web_console_wait, (double milliseconds), {
+    await new Promise(function(wake) {
+        const timer = setTimeout(wake, milliseconds);
+        Module.wakeConsole = function() {
+            clearTimeout(timer);
+            wake();
+        };
+    });
+    Module.wakeConsole = null;
+});
+
+// Wakes a console waiting for a key.
+EM_JS(void, web_console_wake, (), {
+    if (Module.wakeConsole) Module.wakeConsole();
+});
 
 namespace pc {
 namespace {
 
 constexpr double MILLISECONDS_PER_REFRESH = 1000.0 / 70;
+// The cursor changes every 8 refreshes: a waiting console draws itself again only then.
+constexpr double MILLISECONDS_PER_BLINK = 8 * MILLISECONDS_PER_REFRESH;
 constexpr int WIDTH = 720;
 constexpr int HEIGHT = 400;
 
@@ -55,19 +77,23 @@ void console_type(int character) {
         console.ended = true;
     else
         console.typed.push_back(character & 0xFF);
+    web_console_wake();
 }
 
 int console_read_key() {
     PageConsole& console = page_console();
     while (console.typed.empty() && !console.ended) {
         show_console();  // the cursor blinks while the console waits
-        emscripten_sleep(static_cast<unsigned>(MILLISECONDS_PER_REFRESH));
+        const double now = emscripten_get_now();
+        web_console_wait(MILLISECONDS_PER_BLINK - std::fmod(now, MILLISECONDS_PER_BLINK) + 1);
     }
     if (console.typed.empty()) return CONSOLE_END_OF_INPUT;
     const int key = console.typed.front();
     console.typed.pop_front();
     return key;
 }
+
+void console_offer_keys(std::string_view keys) { web_console_offer(std::string(keys).c_str()); }
 
 // During the show the page's keys go to the virtual keyboard, never to the console; keys typed
 // at the console before it and never read are thrown away when it ends, as a terminal's are.

@@ -49,16 +49,30 @@ mergeInto(LibraryManager.library, {
         context.imageSmoothingEnabled = true;
         context.imageSmoothingQuality = 'low';  // linear filtering, as the window's scaler
         context.drawImage(screen.prescaled, x, y, rectWidth, rectHeight);
-        if (Module.onFrameShown) Module.onFrameShown();
+        Module.shownPicture = screen.native;  // for the page's screenshots
+        Module.framesShown = (Module.framesShown || 0) + 1;
     },
 
     web_console_text: function (text) {
         if (Module.onConsoleText) Module.onConsoleText(UTF8ToString(text));
     },
 
+    web_console_offer: function (keys) {
+        if (Module.onKeysOffered) Module.onKeysOffered(UTF8ToString(keys));
+    },
+
+    web_audio_gave_up: function () {
+        if (Module.onAudioGaveUp) Module.onAudioGaveUp();
+    },
+
+    web_show_state: function (open) {
+        if (Module.onShowState) Module.onShowState(!!open);
+    },
+
     $pageAudio: {
         context: null,
         node: null,
+        gain: null,  // the page's mute
         blocks: [],  // recent blocks: when each starts playing, and its first frame
         fed: 0,
     },
@@ -96,17 +110,22 @@ mergeInto(LibraryManager.library, {
             audio.blocks.push({ time: event.playbackTime, start: audio.fed, frames: frames });
             if (audio.blocks.length > 16) audio.blocks.shift();
             audio.fed += frames;
+            audio.started = true;
             Module.audioFramesFed = audio.fed;
         };
-        audio.node.connect(context.destination);
+        audio.gain = context.createGain();
+        audio.node.connect(audio.gain);
+        audio.gain.connect(context.destination);
+        audio.opened = performance.now();
+        audio.started = false;
         // Browsers hold a page's sound until the visitor has pressed a key or clicked.
         if (context.state !== 'running') {
-            const resume = function () { if (audio.context === context) context.resume(); };
-            context.resume();
+            const resume = function () { if (audio.context === context) context.resume().catch(function () {}); };
+            resume();
             window.addEventListener('keydown', resume, { once: true });
             window.addEventListener('pointerdown', resume, { once: true });
         }
-        if (Module.onAudioOpen) Module.onAudioOpen(context);
+        if (Module.onAudioOpen) Module.onAudioOpen(context, audio.gain);
         return true;
     },
 
@@ -116,10 +135,28 @@ mergeInto(LibraryManager.library, {
         if (!audio.context) return;
         audio.node.onaudioprocess = null;
         audio.node.disconnect();
+        audio.gain.disconnect();
         audio.context.close();
         audio.context = null;
         audio.node = null;
         audio.blocks = [];
+    },
+
+    // True when the output's clock has not started a second after it was opened and after the
+    // visitor's first key or click (or with the browser letting the page play unasked): the
+    // browser has no sound output to give. An output that has played once never stalls.
+    web_audio_stalled__deps: ['$pageAudio'],
+    web_audio_stalled: function () {
+        const audio = pageAudio;
+        if (!audio.context) return false;
+        const context = audio.context;
+        if (audio.started || (context.state === 'running' && context.currentTime > 0)) {
+            audio.started = true;  // once it played, a pause or a lost output is no stall
+            return false;
+        }
+        const unasked = navigator.getAutoplayPolicy && navigator.getAutoplayPolicy('audiocontext') === 'allowed';
+        const since = Math.max(audio.opened, unasked ? 0 : (Module.firstGesture || Infinity));
+        return performance.now() - since > 1000;
     },
 
     // The output's own time of what is heard now: where the output timestamp is told, the

@@ -7,9 +7,9 @@ const path = require('node:path');
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
 
 // A static server of the site folder on a free port of 127.0.0.1. Only files directly in the
-// folder are served; `missing` ones answer 404 as if the site lacked them. `bytes` counts what
-// it has sent.
-function serve(site, missing = []) {
+// folder are served; `missing` ones answer 404 as if the site lacked them, and those named in
+// `replaced` are served with the content given there instead. `bytes` counts what it has sent.
+function serve(site, missing = [], replaced = {}) {
     const served = { bytes: 0 };
     const server = http.createServer((request, response) => {
         let name;
@@ -19,11 +19,12 @@ function serve(site, missing = []) {
             name = '';  // a malformed address names no file
         }
         const file = path.join(site, path.basename(name));
-        if (!name || name !== path.basename(name) || missing.includes(name) || !fs.existsSync(file)) {
+        const stand_in = Object.hasOwn(replaced, name) ? replaced[name] : null;
+        if (!name || name !== path.basename(name) || missing.includes(name) || (!stand_in && !fs.existsSync(file))) {
             response.writeHead(404).end();
             return;
         }
-        const content = fs.readFileSync(file);
+        const content = stand_in || fs.readFileSync(file);
         served.bytes += content.length;
         response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
         response.end(content);
