@@ -2,12 +2,12 @@
 // masked, mode 0x13, the timeline, and the steps that end the demo in their order.
 #include "demo/control/start_up.h"
 
-#include "demo/control/data_files.h"
 #include "demo/control/messages.h"
-#include "demo/control/quit.h"
 #include "demo/control/timeline.h"
 #include "demo/data/cue_sheet.h"
 #include "demo/music/player.h"
+#include "demo/video/data_files.h"
+#include "demo/video/quit.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/pc.h"

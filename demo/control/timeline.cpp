@@ -2,8 +2,6 @@
 // effect scenes in their order, the closing text with its fade, the final hold.
 #include "demo/control/timeline.h"
 
-#include "demo/control/data_files.h"
-#include "demo/control/quit.h"
 #include "demo/data/credits_mask.h"
 #include "demo/data/cue_sheet.h"
 #include "demo/effects/bouncing_lens.h"
@@ -15,8 +13,10 @@
 #include "demo/effects/texture_tunnel.h"
 #include "demo/music/player.h"
 #include "demo/video/block_font.h"
+#include "demo/video/data_files.h"
 #include "demo/video/frame.h"
 #include "demo/video/picture_archive.h"
+#include "demo/video/quit.h"
 #include "platform/pc.h"
 
 #include <cstdint>

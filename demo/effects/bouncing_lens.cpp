@@ -2,9 +2,9 @@
 // enlarging the picture beneath it, until the music reaches order 7.
 #include "demo/effects/bouncing_lens.h"
 
-#include "demo/control/quit.h"
 #include "demo/data/cue_sheet.h"
 #include "demo/music/player.h"
+#include "demo/video/quit.h"
 
 #include <cmath>
 #include <numbers>

@@ -3,11 +3,11 @@
 // on every fourth row.
 #include "demo/effects/dot_logo.h"
 
-#include "demo/control/quit.h"
 #include "demo/data/cue_sheet.h"
 #include "demo/data/logo_points.h"
 #include "demo/effects/sine_table.h"
 #include "demo/music/player.h"
+#include "demo/video/quit.h"
 
 #include <cmath>
 #include <cstring>

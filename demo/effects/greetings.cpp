@@ -2,10 +2,10 @@
 // greetings follow one line per eighth of a pattern, each four rows below the one it replaces.
 #include "demo/effects/greetings.h"
 
-#include "demo/control/quit.h"
 #include "demo/data/cue_sheet.h"
 #include "demo/data/ripple_picture.h"
 #include "demo/music/player.h"
+#include "demo/video/quit.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // revealing the BackBuffer on it.
 #include "demo/effects/mask_dissolves.h"
 
-#include "demo/control/quit.h"
+#include "demo/video/quit.h"
 
 namespace {
 

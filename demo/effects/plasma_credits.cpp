@@ -2,9 +2,9 @@
 // line with a flowing plasma until the music reaches the line's end order.
 #include "demo/effects/plasma_credits.h"
 
-#include "demo/control/quit.h"
 #include "demo/data/credits_mask.h"
 #include "demo/music/player.h"
+#include "demo/video/quit.h"
 
 #include <algorithm>
 

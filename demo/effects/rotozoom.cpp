@@ -3,11 +3,11 @@
 // to black one step per music row.
 #include "demo/effects/rotozoom.h"
 
-#include "demo/control/quit.h"
 #include "demo/data/cue_sheet.h"
 #include "demo/data/roto_texture.h"
 #include "demo/effects/sine_table.h"
 #include "demo/music/player.h"
+#include "demo/video/quit.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,10 +2,10 @@
 // faster at each quarter of a pattern and twisting back and forth every 16 rows.
 #include "demo/effects/texture_tunnel.h"
 
-#include "demo/control/quit.h"
 #include "demo/data/cue_sheet.h"
 #include "demo/data/tunnel_texture.h"
 #include "demo/music/player.h"
+#include "demo/video/quit.h"
 
 #include <cmath>
 #include <numbers>

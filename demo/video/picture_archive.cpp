@@ -1,9 +1,9 @@
 // The picture archive reader: one open, seek, read and close per record.
 #include "demo/video/picture_archive.h"
 
-#include "demo/control/data_files.h"
-#include "demo/control/quit.h"
+#include "demo/video/data_files.h"
 #include "demo/video/frame.h"
+#include "demo/video/quit.h"
 #include "platform/input_file.h"
 
 #include <unistd.h>

@@ -1,9 +1,9 @@
 // The scene timeline, frame by frame: the pictures with their palettes, the wipes, the flash, the
 // scenes in their order, the silhouette, the closing text and its fade, the hold, and Escape.
-#include "demo/control/quit.h"
 #include "demo/control/timeline.h"
 #include "demo/video/block_font.h"
 #include "demo/video/frame.h"
+#include "demo/video/quit.h"
 #include "platform/display.h"
 #include "platform/machine.h"
 #include "platform/pc.h"

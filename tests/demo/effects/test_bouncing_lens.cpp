@@ -3,8 +3,8 @@
 // that carries over from one run to the next.
 #include "demo/effects/bouncing_lens.h"
 
-#include "demo/control/quit.h"
 #include "demo/data/cue_sheet.h"
+#include "demo/video/quit.h"
 #include "platform/pc.h"
 #include "tests/demo/support/headless_machine.h"
 #include "tests/demo/support/scripted_player.h"

@@ -2,9 +2,9 @@
 // build-up, hold, tumble and slide as the music position drives them.
 #include "demo/effects/dot_logo.h"
 
-#include "demo/control/quit.h"
 #include "demo/data/cue_sheet.h"
 #include "demo/data/logo_points.h"
+#include "demo/video/quit.h"
 #include "platform/pc.h"
 #include "platform/vga.h"
 #include "tests/demo/support/headless_machine.h"

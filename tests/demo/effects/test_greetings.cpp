@@ -2,9 +2,9 @@
 // the fade-in of the first 32 frames and the greetings stepping down one line at a time.
 #include "demo/effects/greetings.h"
 
-#include "demo/control/quit.h"
 #include "demo/data/cue_sheet.h"
 #include "demo/data/ripple_picture.h"
+#include "demo/video/quit.h"
 #include "platform/pc.h"
 #include "platform/vga.h"
 #include "tests/demo/support/headless_machine.h"

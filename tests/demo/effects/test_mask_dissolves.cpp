@@ -2,7 +2,7 @@
 // tested after the retrace and before the frame's pixels change.
 #include "demo/effects/mask_dissolves.h"
 
-#include "demo/control/quit.h"
+#include "demo/video/quit.h"
 #include "platform/pc.h"
 #include "platform/vga.h"
 #include "tests/demo/support/headless_machine.h"

@@ -2,8 +2,8 @@
 // two-stage fade and the phases that carry over from one call to the next.
 #include "demo/effects/plasma_credits.h"
 
-#include "demo/control/quit.h"
 #include "demo/data/credits_mask.h"
+#include "demo/video/quit.h"
 #include "platform/pc.h"
 #include "platform/vga.h"
 #include "tests/demo/support/headless_machine.h"

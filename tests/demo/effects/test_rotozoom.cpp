@@ -2,9 +2,9 @@
 // Screen, the return at its end cue and the fade at its fade cue.
 #include "demo/effects/rotozoom.h"
 
-#include "demo/control/quit.h"
 #include "demo/data/cue_sheet.h"
 #include "demo/data/roto_texture.h"
+#include "demo/video/quit.h"
 #include "platform/pc.h"
 #include "platform/vga.h"
 #include "tests/demo/support/headless_machine.h"

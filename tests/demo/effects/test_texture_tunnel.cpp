@@ -2,9 +2,9 @@
 // half with its two untouched pixels, and the motion that follows the music's row.
 #include "demo/effects/texture_tunnel.h"
 
-#include "demo/control/quit.h"
 #include "demo/data/cue_sheet.h"
 #include "demo/data/tunnel_texture.h"
+#include "demo/video/quit.h"
 #include "platform/pc.h"
 #include "platform/vga.h"
 #include "tests/demo/support/headless_machine.h"

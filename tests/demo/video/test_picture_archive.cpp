@@ -1,8 +1,8 @@
 // The picture archive reader against small archives written in a scratch folder.
 #include "demo/video/picture_archive.h"
 
-#include "demo/control/quit.h"
 #include "demo/video/frame.h"
+#include "demo/video/quit.h"
 #include "tests/platform/writerless_fifo.h"
 
 #include <gtest/gtest.h>

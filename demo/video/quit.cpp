@@ -1,5 +1,5 @@
 // quit_demo unwinds to the program's entry, which performs the shutdown steps in their order.
-#include "demo/control/quit.h"
+#include "demo/video/quit.h"
 
 void quit_demo() { throw DemoExit{DemoExit::Message::end}; }
 

@@ -1,4 +1,5 @@
-// The demo's only way out.
+// The demo's only way out, for the scenes, the frame services and the timeline alike; the
+// program's entry (demo/control) catches it and performs the shutdown steps.
 #pragma once
 
 // Thrown by quit_demo; only the program's entry catches it, then performs the shutdown steps.

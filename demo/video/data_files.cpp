@@ -1,5 +1,5 @@
 // Finding the data files: the current folder, the executable's folder, the installed data folder.
-#include "demo/control/data_files.h"
+#include "demo/video/data_files.h"
 
 #include "platform/stderr_message.h"
 
