@@ -2,7 +2,9 @@
 // one grey level darker, and an 8 x 8 text scroller moving one pixel per retrace along the bottom.
 #include "intro/dot_swarm.h"
 
-#include "intro/intro.h"
+#include "intro/retrace.h"
+#include "intro/rom_font.h"
+#include "intro/trace_step.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
 

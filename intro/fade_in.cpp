@@ -3,7 +3,8 @@
 #include "intro/fade_in.h"
 
 #include "intro/advert.h"
-#include "intro/intro.h"
+#include "intro/retrace.h"
+#include "intro/trace_step.h"
 #include "platform/bios_text.h"
 #include "platform/pc.h"
 

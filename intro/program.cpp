@@ -5,6 +5,7 @@
 #include "intro/intro.h"
 #include "intro/start_up_screen.h"
 #include "intro/terminal_echo.h"
+#include "intro/trace_step.h"
 #include "platform/bios_text.h"
 #include "platform/console.h"
 #include "platform/machine.h"

@@ -2,7 +2,7 @@
 // and the key test, and where the ribbon may land.
 #include "intro/dot_swarm.h"
 
-#include "intro/intro.h"
+#include "intro/rom_font.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
 #include "tests/intro/observed_pc.h"
