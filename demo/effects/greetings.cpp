@@ -121,7 +121,9 @@ void compute_ripple_band(Frame frame, std::uint8_t phase) {
 void greetings_scene() {
     set_font_palette();
     std::uint8_t phase = PHASE_START;
-    std::uint8_t last_row = NO_ROW;  // phase A keeps music rows here, phase B eighths of a pattern
+    // What last set off a step: a music row in phase A, an eighth of a pattern in phase B, which
+    // starts from phase A's last row.
+    std::uint8_t last_trigger = NO_ROW;
     std::size_t line = 0;
     Palette work{};
 
@@ -131,8 +133,8 @@ void greetings_scene() {
         show_band();
         compute_ripple_band(back_buffer, phase);
         const MusicPosition position = player_get_position();
-        if (position.row != last_row) {
-            last_row = position.row;
+        if (position.row != last_trigger) {
+            last_trigger = position.row;
             fade_step(work);
             fade_step(work);
         }
@@ -149,8 +151,8 @@ void greetings_scene() {
         const MusicPosition position = player_get_position();
         if (position.order >= CUE_GREETINGS_END.order) return;
         const std::uint8_t eighth = static_cast<std::uint8_t>(position.row / 8);
-        if (eighth != last_row) {
-            last_row = eighth;
+        if (eighth != last_trigger) {
+            last_trigger = eighth;
             if (line < SCROLL_STEPS) {
                 const std::size_t p = SCROLL_POSITIONS[line];
                 std::memset(screen().data() + p - CLEAR_ABOVE_LINE, 0, CLEAR_ABOVE_LINE);

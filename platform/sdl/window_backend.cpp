@@ -40,7 +40,6 @@ namespace pc {
 namespace {
 
 constexpr std::uint8_t ESCAPE_CHARACTER = 27;
-constexpr std::uint8_t RELEASE = 0x80;
 
 std::runtime_error no_display(const std::string& what) {
     return std::runtime_error("no display: " + what + "; use --record FILE or --headless");
@@ -275,7 +274,7 @@ private:
             return;
         }
         const PcKey pc = pc_key(key.scancode, key.mod);
-        if (pc.scan_code != 0) key_event(static_cast<std::uint8_t>(pc.scan_code | RELEASE), 0);
+        if (pc.scan_code != 0) key_event(static_cast<std::uint8_t>(pc.scan_code | SCAN_RELEASE), 0);
     }
 
     void host_key_pressed(HostKey host) {
