@@ -3,9 +3,9 @@
 #include "platform/machine.h"
 
 #include "platform/console.h"
-#include "platform/frame_records.h"
 #include "platform/keyboard.h"
 #include "platform/machine_internal.h"
+#include "platform/screenshots.h"
 #include "platform/trace_file.h"
 
 #include <optional>

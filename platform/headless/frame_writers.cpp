@@ -3,7 +3,7 @@
 
 #include "platform/display.h"
 #include "platform/fatal_signals.h"
-#include "platform/scaled_picture.h"
+#include "platform/nearest_scaling.h"
 
 #include <unistd.h>
 #include <cerrno>

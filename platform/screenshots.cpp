@@ -1,8 +1,8 @@
 // Screenshots of shown frames: free file names, native or 4:3 PNGs.
-#include "platform/frame_records.h"
+#include "platform/screenshots.h"
 
+#include "platform/nearest_scaling.h"
 #include "platform/png_file.h"
-#include "platform/scaled_picture.h"
 #include "platform/stderr_message.h"
 
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // Nearest-neighbour scaling of display pictures.
-#include "platform/scaled_picture.h"
+#include "platform/nearest_scaling.h"
 
 namespace pc {
 
