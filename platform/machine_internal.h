@@ -1,5 +1,5 @@
 // What the parts of the virtual PC tell each other: the active backend, the refresh that the
-// beam's retrace produces, the keyboard's ports, and the resets of a machine start.
+// beam's retrace produces, the devices' ports, and the resets of a machine start.
 #pragma once
 
 #include "platform/backend.h"
@@ -23,6 +23,10 @@ TraceLabel current_trace_label();
 // Put the VGA and the keyboard back to their power-on state, at each machine start.
 void reset_vga();
 void reset_keyboard();
+
+// The VGA's ports: the DAC, the CRT controller and input status register 1 (others read 0xFF).
+void vga_out_port(std::uint16_t port, std::uint8_t value);
+std::uint8_t vga_in_port(std::uint16_t port);
 
 // The keyboard's side of the ports: the data port's last scan code and the interrupt mask.
 std::uint8_t keyboard_data_port();

@@ -99,7 +99,7 @@ std::span<std::uint8_t, TEXT_MEMORY_SIZE> text_memory() {
     return std::span<std::uint8_t, TEXT_MEMORY_SIZE>(state.text_memory.data(), TEXT_MEMORY_SIZE);
 }
 
-void out_port(std::uint16_t port, std::uint8_t value) {
+void vga_out_port(std::uint16_t port, std::uint8_t value) {
     switch (port) {
     case DAC_WRITE_INDEX_PORT:
         state.dac_write_index = value;
@@ -110,16 +110,13 @@ void out_port(std::uint16_t port, std::uint8_t value) {
     case CRTC_DATA_PORT:
         if (state.crtc_index < state.crtc.size()) state.crtc[state.crtc_index] = value;
         break;
-    case PIC_MASK_PORT: set_interrupt_mask(value); break;
     default: break;
     }
 }
 
-std::uint8_t in_port(std::uint16_t port) {
+std::uint8_t vga_in_port(std::uint16_t port) {
     switch (port) {
     case INPUT_STATUS_PORT: return input_status(state.beam);
-    case KEYBOARD_DATA_PORT: return keyboard_data_port();
-    case PIC_MASK_PORT: return interrupt_mask();
     case CRTC_INDEX_PORT: return state.crtc_index;
     case CRTC_DATA_PORT: return state.crtc_index < state.crtc.size() ? state.crtc[state.crtc_index] : 0xFF;
     default: return 0xFF;
