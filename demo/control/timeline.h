@@ -15,7 +15,7 @@ inline constexpr Text<8> CLOSING_TEXT =
 
 // About how many frames the whole show lasts with the data files the build makes; it follows the
 // music, so it only tells a recording's progress line roughly how much is left.
-inline constexpr std::uint32_t SHOW_FRAMES_ABOUT = 14120;
+inline constexpr std::uint32_t SHOW_FRAMES_ABOUT = 11611;
 
 // Runs the whole show from the first picture to the final hold; ends in quit_demo. The scenes'
 // state that lasts for the whole run starts afresh first, so each call plays the same show.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -25,9 +26,19 @@ void fade_tail(std::vector<double>& signal, double rate, double seconds = 0.004)
         signal[static_cast<std::size_t>(size - 1 - i)] *= static_cast<double>(i) / fade;
 }
 
+// Where the hats, cymbals, snares and claps stop: below 8 kHz, so that the mix keeps a soft top
+// and the Sound Blaster's mixer (22050 Hz, no interpolation) has nothing high to fold back.
+constexpr double METAL_CUTOFF = 7000.0;
+
 SampleData one_shot(const std::string& name, std::vector<double> signal, double rate, std::uint8_t volume) {
     fade_tail(signal, rate);
     return make_sample(name, signal, 124.0, volume);
+}
+
+// A one-shot of metal or noise, band-limited first.
+SampleData metal_shot(const std::string& name, std::vector<double> signal, double rate, std::uint8_t volume) {
+    band_limit(signal, METAL_CUTOFF, rate);
+    return one_shot(name, std::move(signal), rate, volume);
 }
 
 // --- Drums, rendered at the rate of the note they are played at --------------------------------
@@ -61,7 +72,7 @@ SampleData snare() {
         const double rattle = (0.8 * band.band() + 0.6 * air.high(band.high())) * exp_decay(t, 0.055);
         return std::tanh(1.2 * (0.9 * tone + 1.3 * rattle)) * ramp_up(t, 0.001);
     });
-    return one_shot("snare", s, rate, 56);
+    return metal_shot("snare", s, rate, 56);
 }
 
 // Metallic hat: six square waves at unrelated pitches plus noise, high-passed.
@@ -79,9 +90,9 @@ std::vector<double> hat_signal(double seconds, double half_life, std::uint32_t s
     });
 }
 
-SampleData closed_hat() { return one_shot("closed hat", hat_signal(0.09, 0.014, 19), rate_at_note(HAT_NOTE), 40); }
+SampleData closed_hat() { return metal_shot("closed hat", hat_signal(0.09, 0.014, 19), rate_at_note(HAT_NOTE), 40); }
 
-SampleData open_hat() { return one_shot("open hat", hat_signal(0.5, 0.08, 23), rate_at_note(HAT_NOTE), 36); }
+SampleData open_hat() { return metal_shot("open hat", hat_signal(0.5, 0.08, 23), rate_at_note(HAT_NOTE), 36); }
 
 SampleData clap() {
     const double rate = rate_at_note(DRUM_NOTE);
@@ -99,7 +110,7 @@ SampleData clap() {
         if (t >= 0.027) env = std::max(env, 0.7 * exp_decay(t - 0.027, 0.045));
         return band.band() * env;
     });
-    return one_shot("clap", s, rate, 50);
+    return metal_shot("clap", s, rate, 50);
 }
 
 SampleData crash() {
@@ -115,7 +126,7 @@ SampleData crash() {
         const double env = 0.35 * exp_decay(t, 0.45) + 0.65 * exp_decay(t, 0.09);
         return high.high() * env * ramp_up(t, 0.002);
     });
-    return one_shot("crash", s, rate, 44);
+    return metal_shot("crash", s, rate, 44);
 }
 
 // A deep boom with a burst of noise: the hit under a white flash.
@@ -178,7 +189,7 @@ SampleData tight_snare() {
         const double rattle = (band.band() + 0.7 * band.high()) * exp_decay(t, 0.035);
         return std::tanh(1.5 * (0.7 * tone + 1.2 * rattle)) * ramp_up(t, 0.0006);
     });
-    return one_shot("tight snare", s, rate, 54);
+    return metal_shot("tight snare", s, rate, 54);
 }
 
 SampleData tick_hat() {
@@ -190,7 +201,7 @@ SampleData tick_hat() {
         high.step(noise.next());
         return high.high() * exp_decay(t, 0.007) * ramp_up(t, 0.0004);
     });
-    return one_shot("tick hat", s, rate, 38);
+    return metal_shot("tick hat", s, rate, 50);
 }
 
 SampleData wide_clap() {
@@ -209,7 +220,7 @@ SampleData wide_clap() {
         if (t >= 0.035) env = std::max(env, 0.6 * exp_decay(t - 0.035, 0.07));
         return (band.band() + 0.3 * band.high()) * env;
     });
-    return one_shot("wide clap", s, rate, 48);
+    return metal_shot("wide clap", s, rate, 48);
 }
 
 SampleData tom() {
@@ -241,26 +252,37 @@ SampleData sustained(const std::string& name, double attack, int loop_length, st
                        static_cast<std::uint32_t>(loop_length));
 }
 
-// A saw bass with a filter envelope and a slow sweep: the pluck opens bright and closes by the
-// loop start; in the loop the brightness rises and falls once and a second voice one cycle apart
-// turns slowly against the first, so the held note keeps moving.
+// A saw bass with a resonant peak about its fifth harmonic (a filter rendered into the sample),
+// so that it still carries where a small speaker loses the fundamental. The pluck opens brighter
+// and settles by the loop start; in the loop the peak sweeps a little up and down once and a
+// second voice one cycle apart turns slowly against the first, so the held note keeps moving.
+double bass_wave(const LoopTone& tone, int cycles, long n, double peak, double phase, int harmonics = 48) {
+    double sum = 0.0;
+    for (int h = 1; 2L * h * cycles < tone.loop_length && h <= harmonics; ++h) {
+        const double d = (h - peak) / 2.0;
+        const double weight = std::pow(0.95, h - 1) / h + 1.5 * std::exp(-d * d) / std::sqrt(static_cast<double>(h));
+        sum += weight * tone.partial(h * cycles, n, phase * h);
+    }
+    return sum;
+}
+
 SampleData bass() {
     return sustained("bass", 0.16, 4096, 30, [](const LoopTone& tone, double t, long n) {
         const int c = tone.cycles_for(C2_HZ);
         const double settle = std::exp(-t / 0.035);
         const double sweep = std::sin(TAU * static_cast<double>(n % tone.loop_length) / tone.loop_length);
-        const double brightness = 0.9 + 0.07 * settle + 0.05 * sweep;
-        const double saw = additive_wave(tone, c, n, 48, false, brightness);
-        const double chorus = 0.3 * additive_wave(tone, c + 1, n, 48, false, brightness - 0.04, 0.27);
-        const double sub = 0.35 * tone.partial(c, n);
-        return (saw + chorus + sub) * (0.85 + 0.15 * settle) * ramp_up(t, 0.002);
+        const double peak = 5.0 + 2.0 * settle + 0.5 * sweep;
+        const double voices = bass_wave(tone, c, n, peak, 0.0) + 0.3 * bass_wave(tone, c + 1, n, peak, 0.27);
+        const double sub = 0.6 * tone.partial(c, n);
+        return (voices + sub) * (0.85 + 0.15 * settle) * ramp_up(t, 0.002);
     });
 }
 
+// The deep bass: the same voice rounder, its peak lower and nothing above the sixteenth harmonic.
 SampleData sub_bass() {
     return sustained("deep bass", 0.06, 4096, 46, [](const LoopTone& tone, double t, long n) {
         const int c = tone.cycles_for(C2_HZ);
-        return (tone.partial(c, n) + 0.25 * tone.partial(2 * c, n) + 0.08 * tone.partial(3 * c, n)) * ramp_up(t, 0.01);
+        return (bass_wave(tone, c, n, 4.5, 0.0, 16) + 0.35 * tone.partial(c, n)) * ramp_up(t, 0.01);
     });
 }
 
@@ -315,7 +337,7 @@ SampleData lead() {
 // The second piece's lead: a pulse whose width turns slowly through the loop (the hollow and the
 // nasal sound in turn) under a resonant peak that opens in the attack, an octave voice above.
 SampleData glass_lead() {
-    return sustained("glass lead", 0.24, 8192, 50, [](const LoopTone& tone, double t, long n) {
+    return sustained("glass lead", 0.24, 8192, 44, [](const LoopTone& tone, double t, long n) {
         const int c = tone.cycles_for(C4_HZ);
         const double turn = static_cast<double>(n % tone.loop_length) / tone.loop_length;
         const double width = 0.3 + 0.12 * std::sin(TAU * turn);

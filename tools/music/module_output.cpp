@@ -1,6 +1,7 @@
 // Turns a composed song into the shared module writer's form and saves it.
 #include "tools/music/module_output.h"
 
+#include <array>
 #include <stdexcept>
 
 #include "tools/modfile/mod_writer.h"
@@ -30,15 +31,26 @@ modfile::Pattern to_pattern(const Pattern& pattern) {
     return out;
 }
 
+// Which sample slots the patterns of the song's orders strike.
+std::array<bool, SAMPLE_SLOTS> struck_samples(const Song& song) {
+    std::array<bool, SAMPLE_SLOTS> struck{};
+    for (std::uint8_t order : song.orders)
+        for (const auto& row : song.patterns.at(order).rows)
+            for (const Cell& cell : row)
+                if (cell.sample) struck.at(cell.sample - 1u) = true;
+    return struck;
+}
+
 }  // namespace
 
 void write_module(const Song& song, const std::string& path) {
     modfile::Module module;
     module.title = song.title;
-    for (int i = 0; i < SAMPLE_SLOTS; ++i)
-        module.samples.at(static_cast<std::size_t>(i)) = to_sample(song.samples.at(static_cast<std::size_t>(i)));
+    // A slot the song never strikes stays empty: the file carries only the sounds it plays.
+    const auto struck = struck_samples(song);
+    for (std::size_t i = 0; i < SAMPLE_SLOTS; ++i)
+        if (struck.at(i)) module.samples.at(i) = to_sample(song.samples.at(i));
     for (const Pattern& pattern : song.patterns) module.patterns.push_back(to_pattern(pattern));
     module.orders = song.orders;
-    module.restart = song.restart;
     if (!modfile::save_mod(module, path)) throw std::runtime_error("cannot write " + path);
 }

@@ -1,6 +1,7 @@
 // Small helpers both pieces use to write their parts.
 #include "tools/music/phrasing.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -10,6 +11,17 @@ std::string held(std::initializer_list<std::string_view> names, int length) {
         tokens += name;
         for (int i = 1; i < length; ++i) tokens += " .";
         tokens += ' ';
+    }
+    return tokens;
+}
+
+std::string pads(std::string_view progression) {
+    std::string tokens;
+    std::size_t at = 0;
+    while (at < progression.size()) {
+        const std::size_t end = std::min(progression.find(' ', at), progression.size());
+        if (end > at) tokens += held({progression.substr(at, end - at)}, BAR);
+        at = end + 1;
     }
     return tokens;
 }
@@ -52,6 +64,15 @@ void fade_out(Pattern& pattern, int channel, int first, int last, int step) {
     }
 }
 
+void at_volume(Pattern& pattern, int channel, std::uint8_t volume) {
+    for (int row = 0; row < ROWS; ++row) {
+        Cell& cell = pattern.at(row, channel);
+        if (cell.note < 0 || cell.effect != 0 || cell.param != 0) continue;
+        cell.effect = FX_VOLUME;
+        cell.param = volume;
+    }
+}
+
 void end_after(Pattern& pattern, int rows) {
     for (int channel = 0; channel < CHANNELS; ++channel) {
         Cell& cell = pattern.at(rows - 1, channel);
@@ -87,11 +108,12 @@ Pattern with_lead(Pattern pattern, Instrument lead, std::string_view tune) {
     return pattern;
 }
 
-Song song_in_order(std::string title, std::vector<Pattern> patterns, std::uint8_t restart) {
+Song song_of(std::string title, std::vector<Pattern> patterns, std::vector<std::uint8_t> orders) {
+    for (std::uint8_t order : orders)
+        if (order >= patterns.size()) throw std::out_of_range("an order names a pattern the song lacks");
     Song song;
     song.title = std::move(title);
     song.patterns = std::move(patterns);
-    for (std::uint8_t i = 0; i < song.patterns.size(); ++i) song.orders.push_back(i);
-    song.restart = restart;
+    song.orders = std::move(orders);
     return song;
 }

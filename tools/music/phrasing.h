@@ -29,6 +29,9 @@ inline constexpr std::uint8_t LEAD_VIBRATO = 0x33;
 // Tokens for `line` or `chords`: each of `names`, followed by empty rows up to `length` rows.
 std::string held(std::initializer_list<std::string_view> names, int length);
 
+// Chord tokens holding each chord of `progression` (names apart by spaces) for a bar.
+std::string pads(std::string_view progression);
+
 // Joins bars of `line` tokens, checking that each bar has exactly 16 rows.
 std::string bars(std::initializer_list<std::string_view> each_bar);
 // Joins bars of a drum grid, checking that each bar has exactly 16 rows.
@@ -37,6 +40,10 @@ std::string grid(std::initializer_list<std::string_view> each_bar);
 // A volume slide (effect A, down by `step` per tick) on every row from `first` to `last` of a
 // channel that has no other effect: a long fade of whatever sounds there.
 void fade_out(Pattern& pattern, int channel, int first, int last, int step);
+
+// Sets every note of a channel that has no effect of its own to `volume`: a quieter section
+// without a second set of parts.
+void at_volume(Pattern& pattern, int channel, std::uint8_t volume);
 
 // Ends the pattern after `rows` rows: a pattern break on its last row, in the first channel that
 // has no effect there. Throws when every channel's effect slot is taken.
@@ -50,5 +57,6 @@ void sing(Pattern& pattern, int channel, int delay, std::uint8_t param);
 // rows.
 Pattern with_lead(Pattern pattern, Instrument lead, std::string_view tune);
 
-// A song that plays `patterns` once each in the order given, then goes on at order `restart`.
-Song song_in_order(std::string title, std::vector<Pattern> patterns, std::uint8_t restart);
+// A song that plays `patterns` in the order list `orders` (indices into `patterns`; a pattern may
+// return), then starts again from its first order, as a ProTracker player does.
+Song song_of(std::string title, std::vector<Pattern> patterns, std::vector<std::uint8_t> orders);

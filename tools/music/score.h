@@ -51,7 +51,6 @@ struct Song {
     std::array<SampleData, SAMPLE_SLOTS> samples;
     std::vector<Pattern> patterns;
     std::vector<std::uint8_t> orders;
-    std::uint8_t restart = 0;
 };
 
 // A tracker note name ("C-2", "F#3") as semitones from C-1; throws on anything else.

@@ -42,6 +42,27 @@ double LoopTone::partial(int cycles, long n, double phase) const {
     return std::sin(2.0 * std::numbers::pi * (static_cast<double>(step) / loop_length + phase));
 }
 
+void band_limit(std::vector<double>& signal, double cutoff, double rate) {
+    const double w = 2.0 * std::numbers::pi * cutoff / rate;
+    for (double q : {0.5412, 1.3066}) {
+        const double alpha = std::sin(w) / (2.0 * q);
+        const double a0 = 1.0 + alpha;
+        const double b1 = (1.0 - std::cos(w)) / a0;
+        const double b0 = b1 / 2.0;
+        const double a1 = -2.0 * std::cos(w) / a0;
+        const double a2 = (1.0 - alpha) / a0;
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+        for (double& v : signal) {
+            const double y = b0 * v + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = v;
+            y2 = y1;
+            y1 = y;
+            v = y;
+        }
+    }
+}
+
 double additive_wave(const LoopTone& tone, int cycles, long n, int harmonics, bool odd_only, double brightness,
                      double phase) {
     double sum = 0.0;

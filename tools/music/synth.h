@@ -62,6 +62,11 @@ private:
     double high_ = 0.0;
 };
 
+// Band-limits a rendered signal in place: a fourth-order Butterworth low-pass (two cookbook
+// biquads) at `cutoff` Hz for sample rate `rate`, run forwards. Metal and noise keep their
+// sparkle below it without the fizz above that a card's mixer folds back.
+void band_limit(std::vector<double>& signal, double cutoff, double rate);
+
 // A steady tone that repeats exactly every `loop_length` samples: each partial gets a whole
 // number of cycles in the loop, so the loop joins without a click.
 struct LoopTone {

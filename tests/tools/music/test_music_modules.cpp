@@ -25,29 +25,50 @@ namespace {
 
 struct ModuleCase {
     const char* name;
-    int orders;
-    int restart;
-    double frames_per_row;            // display frames (1/70 s) a row lasts at the piece's pace
-    int hold_frames;                  // frames the last cue's order must keep playing
-    int entrance_order;               // the order opening with rows of one display frame, or -1
-    std::map<int, int> short_orders;  // orders ended early by a pattern break: their rows
+    std::vector<double> order_frames;  // display frames (1/70 s) each order lasts, in order
+    int hold_frames;                   // frames the last cue's order must keep playing
+    int entrance_order;                // the order opening with rows of one display frame, or -1
 };
 
 constexpr int DISPLAY_HZ = 70;
+constexpr int TEMPO = 125;  // beats per minute in both pieces: a tick of 0.02 s
 
-// zub, at speed 6 and 125 beats per minute (a row of 0.12 s): short orders under the three
-// opening pictures; after the credits' last cue the pause before the module change.
-// ix, at speed 5 (a row of 0.1 s): the greetings' order opens with the entrance; after their
-// last cue the closing fade and the final hold.
+// Display frames a row lasts at `speed` ticks a row.
+constexpr double row_frames(int speed) { return speed * 2.5 / TEMPO * DISPLAY_HZ; }
+
+// An entrance plays its first 32 rows at one tick each at 175 beats per minute: 1/70 s a row.
+constexpr int ENTRANCE_ROWS = GREETINGS_ENTRANCE_ROWS;
+
+// Frames of `count` orders of `rows` rows each at `speed`.
+std::vector<double> orders_of(int count, int rows, int speed) {
+    return std::vector<double>(static_cast<std::size_t>(count), rows * row_frames(speed));
+}
+
+std::vector<double> joined(std::initializer_list<std::vector<double>> parts) {
+    std::vector<double> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// zub, at speed 6 (a row of 0.12 s): two bars under the first picture, four and two under the
+// second, orders of two bars from the flash on, and a coda of 15 rows at speed 5 that lasts the
+// pause before the module change. ix, at speed 6: two-bar orders in the tunnel and under the dot
+// logo but its last (a whole pattern for the slide), whole patterns elsewhere, the lens's two at
+// speed 7; the greetings' order opens with the entrance, then the anthem and the ending run at
+// speed 4, the ending as long as the closing fade and the final hold and a little more.
 const ModuleCase MODULES[] = {
-    {FIRST_MODULE,
-     13,
-     0,
-     0.12 * DISPLAY_HZ,
-     PAUSE_BEFORE_MODULE_CHANGE,
-     -1,
-     {{0, 32}, {1, 32}, {2, 48}, {3, 32}, {4, 32}, {5, 32}}},
-    {SECOND_MODULE, 21, 15, 0.1 * DISPLAY_HZ, CLOSING_FADE_FRAMES + FINAL_HOLD_FRAMES, CUE_ROTOZOOM_END.order, {}},
+    {FIRST_MODULE, joined({orders_of(2, 32, 6), orders_of(1, 64, 6), orders_of(9, 32, 6), orders_of(1, 15, 5)}),
+     PAUSE_BEFORE_MODULE_CHANGE, -1},
+    {SECOND_MODULE,
+     joined({orders_of(4, 32, 6),
+             orders_of(1, 64, 6),
+             orders_of(2, 64, 7),
+             orders_of(4, 32, 6),
+             orders_of(4, 64, 6),
+             {ENTRANCE_ROWS + (64 - ENTRANCE_ROWS) * row_frames(4)},
+             orders_of(4, 64, 4),
+             orders_of(1, 50, 4)}),
+     CLOSING_FADE_FRAMES + FINAL_HOLD_FRAMES, CUE_ROTOZOOM_END.order},
 };
 
 // The orders the show waits for in this module, from the cue sheet.
@@ -60,20 +81,13 @@ std::vector<int> cue_orders(const ModuleCase& m) {
 
 void PrintTo(const ModuleCase& m, std::ostream* out) { *out << m.name; }
 
-// An entrance plays its first 32 rows at one tick each at 175 beats per minute: 1/70 s a row.
-constexpr int ENTRANCE_ROWS = GREETINGS_ENTRANCE_ROWS;
+int order_count(const ModuleCase& m) { return static_cast<int>(m.order_frames.size()); }
 
-// The display frame in which `order` starts: the rows of the orders before it, less the time an
-// entrance before it saves.
+// The display frame in which `order` starts.
 double start_frame(const ModuleCase& m, int order) {
-    int rows = 0;
-    for (int before = 0; before < order; ++before) {
-        const auto short_order = m.short_orders.find(before);
-        rows += short_order == m.short_orders.end() ? 64 : short_order->second;
-    }
-    const bool after_entrance = m.entrance_order >= 0 && order > m.entrance_order;
-    const double entrance_saving = ENTRANCE_ROWS * (m.frames_per_row - 1.0);
-    return rows * m.frames_per_row - (after_entrance ? entrance_saving : 0.0);
+    double frames = 0.0;
+    for (int before = 0; before < order; ++before) frames += m.order_frames.at(static_cast<std::size_t>(before));
+    return frames;
 }
 
 std::string path_of(const char* name) { return std::string(MODULE_DIR) + "/" + name; }
@@ -146,17 +160,19 @@ constexpr std::uint16_t CARDS[] = {CARD_SOUND_BLASTER, CARD_GRAVIS_ULTRASOUND};
 
 class ModuleTest : public testing::TestWithParam<ModuleCase> {};
 
-TEST_P(ModuleTest, LoadsAsFourChannelModuleWithItsOrdersAndRestart) {
+// A player that tells trackers apart by the header reads both files as ProTracker modules, whose
+// tempo commands count (ProTracker's 127 in the restart byte), and plays them from order 0 again.
+TEST_P(ModuleTest, LoadsAsFourChannelProTrackerModuleWithItsOrders) {
     const ModuleCase& m = GetParam();
     LoadedModule loaded(m.name);
     ASSERT_TRUE(loaded.loaded()) << path_of(m.name);
     const xmp_module& mod = loaded.module();
-    EXPECT_NE(std::string(mod.type).find("M.K."), std::string::npos) << mod.type;
+    EXPECT_EQ(std::string(mod.type), "Protracker M.K.");
     EXPECT_EQ(mod.chn, 4);
     EXPECT_EQ(mod.ins, 31);
     EXPECT_EQ(mod.smp, 31);
-    EXPECT_EQ(mod.len, m.orders);
-    EXPECT_EQ(mod.rst, m.restart);
+    EXPECT_EQ(mod.len, order_count(m));
+    EXPECT_EQ(mod.rst, 0);
     // At least eight patterns that differ in some cell.
     std::vector<std::vector<int>> patterns;
     for (int p = 0; p < mod.pat; ++p) {
@@ -192,8 +208,7 @@ TEST_P(ModuleTest, ReachesEveryCueOnTimeAndHoldsTheLast) {
             }
         }
         ASSERT_EQ(held, m.hold_frames) << "card " << card;
-        // Every pattern but the short ones is a full 64 rows up to the last cue; an order shows
-        // in the frame that holds its first tick.
+        // An order shows in the frame that holds its first tick.
         for (int order : cues) {
             ASSERT_TRUE(first_frame.count(order)) << "order " << order;
             EXPECT_NEAR(first_frame[order], start_frame(m, order), 1.0) << "order " << order << ", card " << card;
@@ -201,21 +216,45 @@ TEST_P(ModuleTest, ReachesEveryCueOnTimeAndHoldsTheLast) {
     }
 }
 
-TEST_P(ModuleTest, LoopsToItsRestartPosition) {
+// The song's last order is written to end where the show leaves the module (the module change
+// after zub's last cue, the program's end after ix's): at most a few frames later, never before.
+// Then the song starts again at order 0, so a player's length of the song is the show's.
+TEST_P(ModuleTest, EndsWhereTheShowLeavesItThenStartsAgain) {
     const ModuleCase& m = GetParam();
-    Listener listener(m.name, CARD_SOUND_BLASTER, true);
-    ASSERT_TRUE(listener.loaded());
-    int last_order = 0;
-    for (long frame = 0; frame < 40000; ++frame) {
-        const MusicPosition at = listener.frame();
-        if (at.order < last_order) {
-            EXPECT_EQ(last_order, m.orders - 1) << "the song ends on its last order";
-            EXPECT_EQ(at.order, m.restart);
-            return;
+    const double last_start = start_frame(m, order_count(m) - 1);
+    for (std::uint16_t card : CARDS) {
+        Listener listener(m.name, card, true);
+        ASSERT_TRUE(listener.loaded());
+        int last_order = 0;
+        long frame = 1;
+        for (; frame < 40000; ++frame) {
+            const MusicPosition at = listener.frame();
+            if (at.order < last_order) {
+                EXPECT_EQ(last_order, order_count(m) - 1) << "the song ends on its last order";
+                EXPECT_EQ(at.order, 0);
+                break;
+            }
+            last_order = at.order;
         }
-        last_order = at.order;
+        EXPECT_GE(frame - last_start, m.hold_frames) << "card " << card;
+        EXPECT_LE(frame - last_start, m.hold_frames + 8) << "card " << card;
     }
-    FAIL() << "never looped";
+}
+
+// Each file carries the samples its orders strike and no others.
+TEST_P(ModuleTest, CarriesOnlyTheSamplesItPlays) {
+    LoadedModule loaded(GetParam().name);
+    ASSERT_TRUE(loaded.loaded());
+    const xmp_module& mod = loaded.module();
+    std::vector<bool> struck(static_cast<std::size_t>(mod.ins), false);
+    for (int order = 0; order < mod.len; ++order)
+        for (int c = 0; c < mod.chn; ++c) {
+            const xmp_track& track = *mod.xxt[mod.xxp[mod.xxo[order]]->index[c]];
+            for (int r = 0; r < track.rows; ++r)
+                if (track.event[r].ins) struck.at(track.event[r].ins - 1u) = true;
+        }
+    for (int i = 0; i < mod.smp; ++i)
+        EXPECT_EQ(mod.xxs[i].len > 0, struck.at(static_cast<std::size_t>(i))) << "sample " << i + 1;
 }
 
 // The whole song at full master volume on both cards: never at the limits of the format.
@@ -229,9 +268,9 @@ TEST_P(ModuleTest, NeverClipsOnEitherCard) {
         for (long frame = 0; frame < 20000; ++frame) {
             const MusicPosition at = listener.frame(&sound);
             top = std::max<int>(top, at.order);
-            if (top == m.orders - 1 && at.order == 0 && at.row == 0) break;  // the song has ended
+            if (top == order_count(m) - 1 && at.order == 0 && at.row == 0) break;  // the song has ended
         }
-        EXPECT_EQ(top, m.orders - 1);
+        EXPECT_EQ(top, order_count(m) - 1);
         int peak = 0;
         for (int v : sound) peak = std::max(peak, std::abs(v));
         EXPECT_LT(peak, 32767 - 256) << "card " << card;
@@ -280,7 +319,7 @@ TEST(IxEntrance, ChangesRowEveryFrameThenGivesTheGreetingsAllTheirLines) {
         for (int frame = 1; frame <= ENTRANCE_ROWS; ++frame)
             EXPECT_EQ(rows[static_cast<std::size_t>(frame)], rows[static_cast<std::size_t>(frame - 1)] + 1)
                 << "frame " << frame << " of the entrance, card " << card;
-        // From row 32 on the anthem's pace, eight rows of seven frames to row 40, and a greetings
+        // From row 32 on the anthem's pace, eight rows at speed 4 to row 40, and a greetings
         // line at every eighth of a pattern until the greetings' last cue; the first comes at once.
         int steps = 1;
         int eighth = ENTRANCE_ROWS / 8;
@@ -295,7 +334,7 @@ TEST(IxEntrance, ChangesRowEveryFrameThenGivesTheGreetingsAllTheirLines) {
             ++steps;
             if (to_row_40 == 0) to_row_40 = frames;
         }
-        EXPECT_NEAR(to_row_40, 8 * ix.frames_per_row, 1.0) << "card " << card;
+        EXPECT_NEAR(to_row_40, 8 * row_frames(4), 1.0) << "card " << card;
         EXPECT_GE(steps, GREETINGS_LINE_STEPS) << "card " << card;
     }
 }
