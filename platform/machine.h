@@ -37,6 +37,7 @@ struct MachineOptions {
     std::string record_file;            // not empty: render the whole run into this video file
     std::uint32_t expected_frames = 0;  // about how long the run is, for a recording's progress; 0: unknown
     int audio_delay_ms = 0;             // how much later than told the sound device plays (window only)
+    std::string no_sound_advice;        // said after "no sound device (why)": what the user may do instead
 };
 
 // What the trace prints for the program at a refresh.

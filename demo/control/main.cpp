@@ -20,6 +20,7 @@ namespace {
 pc::MachineOptions machine_options(const DemoCommandLine& command_line) {
     pc::MachineOptions options = command_line.machine;
     options.expected_frames = SHOW_FRAMES_ABOUT;
+    options.no_sound_advice = "--nosound plays the show without sound";
     for (const pc::ScheduledKey& key : options.keys)
         if (key.scan_code == pc::SCAN_ESCAPE)
             options.expected_frames = std::min(options.expected_frames, key.frame + 1);

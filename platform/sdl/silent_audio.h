@@ -1,6 +1,6 @@
-// The sound output of --nosound: no device, but a thread that takes the music from the source at
-// the pace a device would, so that the position heard advances in real time exactly as if the
-// music were played.
+// The sound output of a machine without sound: no device, but a thread that takes the music
+// from the source at the pace a device would, so that the position heard advances in real time
+// exactly as if the music were played.
 #pragma once
 
 #include "platform/sdl/sound_device.h"

@@ -1,5 +1,5 @@
 // What the window backend asks of its sound output: the SDL device that plays the music, or the
-// silent clock of --nosound that takes the music at the same pace without playing it.
+// silent clock of a machine without sound, which takes the music at the same pace unplayed.
 #pragma once
 
 #include "platform/audio.h"

@@ -2,7 +2,7 @@
 // a 70 Hz wall-clock grid, or with vsync on the display's own refreshes where it reports a rate;
 // window keys as set-1 scan codes, the host's keys (Alt+Enter full screen, F12 screenshots, Pause,
 // mute), the close button as Escape held, and the sound, its position told for the moment a frame
-// shows: the SDL device, or the silent clock of --nosound.
+// shows: the SDL device, or the silent clock of a machine without sound.
 #include "platform/sdl/window_backend.h"
 
 #include "platform/display.h"
@@ -146,7 +146,8 @@ public:
     bool open_audio(const AudioFormat& format, AudioSource source) override {
         sound_open_ = sound_->open(format, std::move(source));
         if (sound_open_) return true;
-        print_message("no sound device (" + sound_->failure() + "): --nosound plays the show without sound");
+        const std::string advice = options_.no_sound_advice.empty() ? "" : ": " + options_.no_sound_advice;
+        print_message("no sound device (" + sound_->failure() + ")" + advice);
         return false;
     }
     void close_audio() override {
