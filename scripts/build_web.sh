@@ -30,7 +30,7 @@ cmake --build "$work/wasm" --parallel "$(nproc)" --target demo intro
 
 for file in demo.js demo.wasm intro.js intro.wasm; do cp "$work/wasm/bin/$file" "$site/"; done
 for file in zub ix vorn; do cp "$native/bin/$file" "$site/"; done
-cp "$here/platform/web/site/page.js" "$here/platform/web/site/page.css" "$site/"
+for file in page.js page.css audio_worklet.js; do cp "$here/platform/web/site/$file" "$site/"; done
 # The start screen's and the link previews' picture: the title as the show shows it, at 4:3, from
 # the middle of its first step; the page's icons are the programs' own.
 trace=$(mktemp)

@@ -1,6 +1,6 @@
-// WebAudio through the page's script: it asks for sound whenever the output needs the next block
-// and keeps, per block, when it starts playing; the heard position follows from the time the
-// output is playing now.
+// WebAudio through the page's script: the program renders ahead into the output's queue at each
+// refresh (or, without AudioWorklet, the script asks for each block as the output needs it);
+// the heard position follows from the time the output is playing now.
 #include "platform/web/web_audio.h"
 
 #include <emscripten.h>
@@ -17,12 +17,17 @@ void web_audio_close();
 // duration).
 double web_audio_heard(double seconds_ahead);
 bool web_audio_stalled();
+// The frames the output's queue lacks (0 where the output asks for its blocks itself).
+int web_audio_wanted();
+// Hands `frames` frames in the open format to the output's queue.
+void web_audio_post(const std::uint8_t* samples, int frames);
 }
 
 namespace pc {
 namespace {
 
 constexpr double BLOCK_SECONDS = 0.04;
+constexpr int MOST_FRAMES_POSTED = 4096;  // one message to the output at most
 
 WebAudio* open_device = nullptr;
 
@@ -44,6 +49,7 @@ bool WebAudio::open(const AudioFormat& format, AudioSource source) {
     last_answer_ = 0;
     open_ = true;
     open_device = this;
+    feed();
     return true;
 }
 
@@ -53,6 +59,14 @@ void WebAudio::close() {
     open_ = false;
     source_ = nullptr;
     if (open_device == this) open_device = nullptr;
+}
+
+void WebAudio::feed() {
+    if (!open_) return;
+    for (int wanted = web_audio_wanted(); wanted > 0; wanted -= MOST_FRAMES_POSTED) {
+        const int frames = std::min(wanted, MOST_FRAMES_POSTED);
+        web_audio_post(fill(frames), frames);
+    }
 }
 
 bool WebAudio::stalled() const { return open_ && web_audio_stalled(); }

@@ -20,6 +20,10 @@ public:
     // The frames the listener will have heard at `moment`; never less than an earlier answer.
     std::uint64_t frames_heard_at(std::chrono::steady_clock::time_point moment);
 
+    // Renders ahead into the output's queue as far as it wants (where the output takes pushed
+    // blocks); called at every refresh.
+    void feed();
+
     // True when the output's clock has not started a second after it was opened and after the
     // visitor's first gesture: the browser has no sound output to give.
     bool stalled() const;

@@ -43,7 +43,6 @@ EM_ASYNC_JS(double, web_wait_for_resume, (), {
     return performance.now() - start;
 });
 
-
 namespace pc {
 namespace {
 
@@ -100,6 +99,7 @@ public:
         }
         screen_.show(state);
         next_shown_ = grid_.following();
+        audio_.feed();
         silence_.take_until(next_shown_ + TAKEN_AHEAD);
     }
 

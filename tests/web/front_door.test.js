@@ -248,3 +248,44 @@ test('every failure is shown on the page, the title says failed, nothing is left
         }
     });
 });
+
+// The page's thread held for 30 ms every half second while the show plays; the underruns the
+// sound output saw meanwhile.
+async function underrunsUnderBusyPage(browser, withoutWorklet) {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    if (withoutWorklet) {
+        await page.evaluateOnNewDocument(() =>
+            Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', { get: () => undefined }));
+    }
+    await page.goto(served.base + 'index.html?answers=227');
+    await showing(page);
+    await page.waitForFunction(() => Module.audioContext.state === 'running' && Module.audioUnderruns !== undefined ||
+        (Module.audioFramesFed > 0 && Module.audioContext.state === 'running'), { timeout: 30000 });
+    await sleep(1000);  // past the start
+    const before = await page.evaluate(() => Module.audioUnderruns || 0);
+    await page.evaluate(() => {
+        window.busy = setInterval(() => {
+            const end = performance.now() + 30;
+            while (performance.now() < end);
+        }, 500);
+    });
+    await sleep(5000);
+    const after = await page.evaluate(() => {
+        clearInterval(window.busy);
+        return Module.audioUnderruns || 0;
+    });
+    assert.strictEqual(await page.title(), 'Glasswander', 'the show went on');
+    assert.deepStrictEqual(errors, []);
+    await page.close();
+    return after - before;
+}
+
+test('the sound plays on through a busy page: the worklet sees no underrun', async (t) => {
+    await withBrowser(true, async (browser) => {
+        assert.strictEqual(await underrunsUnderBusyPage(browser, false), 0);
+        // Without AudioWorklet the page's ScriptProcessor is asked for each block on the busy thread.
+        t.diagnostic(`without AudioWorklet: ${await underrunsUnderBusyPage(browser, true)} underruns`);
+    });
+});
