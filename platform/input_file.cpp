@@ -5,14 +5,23 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace pc {
 
 InputFile::InputFile(const char* path) {
     const int opened = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (opened < 0) return;
     struct stat status {};
+    if (opened < 0) {
+        const int error = errno;
+        missing_ = error == ENOENT;
+        // A socket cannot be opened at all (ENXIO): say what it is.
+        failure_ = ::stat(path, &status) == 0 && S_ISSOCK(status.st_mode) ? "it is a socket" : std::strerror(error);
+        return;
+    }
     if (::fstat(opened, &status) != 0 || S_ISDIR(status.st_mode)) {
+        failure_ = S_ISDIR(status.st_mode) ? "it is a folder" : std::strerror(errno);
         ::close(opened);
         return;
     }

@@ -2,6 +2,8 @@
 // hold a plain open() for good.
 #pragma once
 
+#include <string>
+
 namespace pc {
 
 class InputFile {
@@ -19,11 +21,17 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     Kind kind() const { return kind_; }
+    // Why an unopenable file could not be opened ("it is a folder", the system's reason), and
+    // whether it is simply missing.
+    const std::string& failure() const { return failure_; }
+    bool missing() const { return missing_; }
     int descriptor() const { return descriptor_; }  // -1 unless a device or a regular file
 
 private:
     Kind kind_ = Kind::unopenable;
     int descriptor_ = -1;
+    std::string failure_;
+    bool missing_ = false;
 };
 
 }  // namespace pc

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// The archive's file name, looked up as every data file is.
+inline constexpr char ARCHIVE_FILE[] = "vorn";
+
 // Reads record k whole into the PictureBuffer: its Palette half, then its image half.
 void load_picture(std::uint8_t k);
 // Reads the first 64000 bytes of record k into the image half; the Palette half keeps its bytes.

@@ -6,6 +6,9 @@
 #include "tools/modfile/mod_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -154,6 +157,48 @@ TEST_F(DemoProgram, WhereTheDataFilesAreFound) {
                                                     program_folder_.string() + ", " + data_folder_.string() + "\n"
                                               : "";
         EXPECT_EQ(outcome.errors, named);
+    }
+}
+
+// An archive that cannot be read ends the show at its first picture with the ordinary end
+// message; stderr names the file and the reason.
+TEST_F(DemoProgram, UnusableArchiveIsNamedWithItsReason) {
+    ASSERT_TRUE(modfile::save_mod(modfile::fixture_module(), (folder_ / "zub").string()));
+    const struct {
+        const char* what;
+        bool (*make)(const std::filesystem::path& archive);  // false: not possible here
+        const char* reason;
+    } cases[] = {
+        {"folder", [](const std::filesystem::path& archive) { return std::filesystem::create_directory(archive); },
+         "it is a folder"},
+        {"socket",
+         [](const std::filesystem::path& archive) {
+             const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", archive.c_str());
+             const bool bound = bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+             close(listening);
+             return bound;
+         },
+         "it is a socket"},
+        // Root reads whatever the permission bits say: the case exists for everyone else.
+        {"unreadable",
+         [](const std::filesystem::path& archive) {
+             std::ofstream(archive) << "vorn";
+             std::filesystem::permissions(archive, std::filesystem::perms::none);
+             return geteuid() != 0;
+         },
+         "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder_ / "vorn");
+        if (!c.make(folder_ / "vorn")) continue;
+        const Outcome outcome = run("127");
+        EXPECT_EQ(outcome.exit_code, 0);
+        EXPECT_EQ(outcome.output, PROMPTS + END_MESSAGE);
+        EXPECT_EQ(outcome.errors, "demo: cannot read the picture archive vorn: " + std::string(c.reason) + "\n");
     }
 }
 
