@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     try {
         return run_intro(command_line);
     } catch (const std::exception& error) {
-        pc::stop_machine();
+        pc::abandon_machine();
         pc::print_message(error.what());
         return 1;
     }

@@ -15,28 +15,30 @@
 
 namespace {
 
-// A recording has no keyboard: unless a key is scheduled, one is pressed after ten seconds of the
-// dot swarm, so that the video goes on to the advert.
-constexpr std::uint32_t RECORDING_KEY_FRAME = 17 + 700;
+// A run in virtual time (headless, or a recording) has no keyboard: unless a key is scheduled, one
+// is pressed after ten seconds of the dot swarm, so that the run goes on to the advert and ends.
+constexpr std::uint32_t UNATTENDED_KEY_FRAME = 17 + 700;
 // From that key to the last frame of the advert, about: for the recording's progress line.
 constexpr std::uint32_t FRAMES_AFTER_KEY_ABOUT = 84;
 
 pc::MachineOptions machine_options(const IntroCommandLine& command_line) {
     pc::MachineOptions options = command_line.machine;
     options.title = "Cobalt Reef";
-    if (!options.record_file.empty() && options.keys.empty()) {
-        options.keys.push_back({RECORDING_KEY_FRAME, pc::SCAN_SPACE, ' '});
-        options.keys.push_back({RECORDING_KEY_FRAME, pc::SCAN_SPACE | pc::SCAN_RELEASE, 0});
-        options.expected_frames = RECORDING_KEY_FRAME + FRAMES_AFTER_KEY_ABOUT;
+    if (options.backend == pc::BackendKind::headless && options.keys.empty()) {
+        options.keys.push_back({UNATTENDED_KEY_FRAME, pc::SCAN_SPACE, ' '});
+        options.keys.push_back({UNATTENDED_KEY_FRAME, pc::SCAN_SPACE | pc::SCAN_RELEASE, 0});
+        options.expected_frames = UNATTENDED_KEY_FRAME + FRAMES_AFTER_KEY_ABOUT;
     }
+    if (!command_line.screen_file.empty()) options.read_files.push_back(command_line.screen_file);
     return options;
 }
 
 }  // namespace
 
 int run_intro(const IntroCommandLine& command_line) {
+    const StartUpScreen start_up_screen = read_start_up_screen(command_line.screen_file);
     pc::start_machine(machine_options(command_line));
-    show_start_up_screen(command_line.screen_file, command_line.lines);
+    show_start_up_screen(start_up_screen, command_line.lines);
     pc::start_text_runtime();
     pc::set_trace_label([] { return pc::TraceLabel{0, 0, intro_step()}; });
     pc::open_display();
@@ -47,7 +49,7 @@ int run_intro(const IntroCommandLine& command_line) {
     const int exit_code = intro_main();
     pc::idle();  // the last frame shows the reprinted advert
     const std::string screen = text_screen_for_terminal(isatty(STDOUT_FILENO) == 1);
-    const bool trace_written = pc::stop_machine();
+    const bool complete = pc::stop_machine();
     pc::console_write(screen);
-    return trace_written ? exit_code : 1;
+    return complete ? exit_code : 1;
 }

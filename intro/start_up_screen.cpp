@@ -110,15 +110,19 @@ void show_plain_text(const std::vector<std::uint8_t>& text) {
 
 }  // namespace
 
-void show_start_up_screen(const std::string& screen_file, int rows) {
+StartUpScreen read_start_up_screen(const std::string& screen_file) {
+    if (screen_file.empty()) return {};
+    return {true, read_file(screen_file)};
+}
+
+void show_start_up_screen(const StartUpScreen& screen, int rows) {
     pc::set_text_rows(rows);
-    if (screen_file.empty()) {
+    if (!screen.from_file) {
         for (const std::string_view line : CONSOLE_LINES) pc::write_text_line(line);
         return;
     }
-    const std::vector<std::uint8_t> contents = read_file(screen_file);
-    if (contents.size() == 4000 || contents.size() == 8000)
-        show_cell_dump(contents, rows);
+    if (screen.contents.size() == 4000 || screen.contents.size() == 8000)
+        show_cell_dump(screen.contents, rows);
     else
-        show_plain_text(contents);
+        show_plain_text(screen.contents);
 }

@@ -24,6 +24,11 @@ struct ScheduledKey {
     std::uint8_t character;  // what a press types, 0 for none
 };
 
+// How much show time a run in virtual time (headless, or a recording) may take: 30 minutes. No one
+// can press Escape there, so a show that never ends (a module that never reaches a cue) is ended
+// past it, as a failure.
+constexpr std::uint32_t VIRTUAL_RUN_LIMIT_FRAMES = 30 * 60 * 70;
+
 struct MachineOptions {
     BackendKind backend = BackendKind::window;
     std::string title = "Glasswander";  // of the window
@@ -34,10 +39,11 @@ struct MachineOptions {
     int shot_scale = 1;      // shots 1: native size; more: 4:3 at that many times 320 x 240
     std::string trace_file;  // empty: no trace
     std::vector<ScheduledKey> keys;
-    std::string record_file;            // not empty: render the whole run into this video file
-    std::uint32_t expected_frames = 0;  // about how long the run is, for a recording's progress; 0: unknown
-    int audio_delay_ms = 0;             // how much later than told the sound device plays (window only)
-    std::string no_sound_advice;        // said after "no sound device (why)": what the user may do instead
+    std::string record_file;              // not empty: render the whole run into this video file
+    std::uint32_t expected_frames = 0;    // about how long the run is, for a recording's progress; 0: unknown
+    int audio_delay_ms = 0;               // how much later than told the sound device plays (window only)
+    std::string no_sound_advice;          // said after "no sound device (why)": what the user may do instead
+    std::vector<std::string> read_files;  // what the program reads (data files): never a trace target
 };
 
 // What the trace prints for the program at a refresh.
@@ -47,15 +53,20 @@ struct TraceLabel {
     std::string_view step;
 };
 
-// Resets the whole machine to its power-on state (memory, DAC, ports, key buffer, clock), opens
-// the trace file (throws std::runtime_error when it cannot) and readies the backend. The display
-// is not open yet: the text phase talks to the console.
+// Resets the whole machine to its power-on state (memory, DAC, ports, key buffer, clock), readies
+// the backend and then opens the trace file: every check (shots, the recording's target, the
+// trace's own) comes before any file is touched. Throws std::runtime_error with the reason when a
+// check fails. The display is not open yet: the text phase talks to the console.
 void start_machine(const MachineOptions& options);
 // The graphics phase begins: the window opens (headless: refresh counting starts at frame 0).
 void open_display();
 // Closes the window and the sound device (a recording is finished here) and ends the trace.
-// Safe to call more than once. False when a trace line could not be written (already reported).
+// Safe to call more than once. False, with the reason on stderr, when the run did not give what
+// was asked: a trace line or a shot could not be written, a shot's frame never came, or a
+// recording never saw its show begin.
 bool stop_machine();
+// Ends a run that failed: as stop_machine, but a recording is dropped, not written.
+void abandon_machine();
 
 // The program's label for each trace line; called at every refresh while a trace is written.
 void set_trace_label(std::function<TraceLabel()> label);

@@ -1,28 +1,62 @@
-// PNG writing with libpng.
+// PNG writing with libpng, its errors turned into the system's reason.
 #include "platform/png_file.h"
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace pc {
 
 namespace {
 
-bool write_rows(std::FILE* out, int width, int height, std::span<const std::uint32_t> pixels) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+// Where libpng's callbacks leave the reason of a failure.
+struct Writing {
+    std::FILE* out;
+    std::string reason;
+};
+
+void write_bytes(png_structp png, png_bytep bytes, png_size_t size) {
+    auto* writing = static_cast<Writing*>(png_get_io_ptr(png));
+    if (std::fwrite(bytes, 1, size, writing->out) != size) {
+        writing->reason = std::strerror(errno);
+        png_error(png, "write");
+    }
+}
+
+void flush_bytes(png_structp png) {
+    auto* writing = static_cast<Writing*>(png_get_io_ptr(png));
+    if (std::fflush(writing->out) != 0) {
+        writing->reason = std::strerror(errno);
+        png_error(png, "flush");
+    }
+}
+
+// libpng's own messages would go to stderr without the program's name: the reason is kept.
+void on_error(png_structp png, png_const_charp message) {
+    auto* writing = static_cast<Writing*>(png_get_io_ptr(png));
+    if (writing && writing->reason.empty()) writing->reason = message;
+    png_longjmp(png, 1);
+}
+
+void on_warning(png_structp, png_const_charp) {}
+
+void write_rows(Writing& writing, int width, int height, std::span<const std::uint32_t> pixels) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        return false;
+        writing.reason = "out of memory";
+        return;
     }
     std::vector<png_byte> row(static_cast<std::size_t>(3 * width));
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        return false;
+        return;
     }
-    png_init_io(png, out);
+    png_set_write_fn(png, &writing, write_bytes, flush_bytes);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -37,18 +71,19 @@ bool write_rows(std::FILE* out, int width, int height, std::span<const std::uint
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fflush(out) == 0;
+    if (std::fflush(writing.out) != 0) writing.reason = std::strerror(errno);
 }
 
 }  // namespace
 
-bool write_png(const std::string& file, int width, int height, std::span<const std::uint32_t> pixels) {
-    std::FILE* out = std::fopen(file.c_str(), "wbx");  // x: never over a file that appeared meanwhile
-    if (!out) return false;
-    const bool written = write_rows(out, width, height, pixels);
-    if (std::fclose(out) == 0 && written) return true;
+std::string write_png(const std::string& file, int width, int height, std::span<const std::uint32_t> pixels) {
+    Writing writing{std::fopen(file.c_str(), "wbx"), {}};  // x: never over a file that appeared meanwhile
+    if (!writing.out) return std::strerror(errno);
+    write_rows(writing, width, height, pixels);
+    if (std::fclose(writing.out) != 0 && writing.reason.empty()) writing.reason = std::strerror(errno);
+    if (writing.reason.empty()) return {};
     std::remove(file.c_str());  // no half-written picture is left behind
-    return false;
+    return writing.reason;
 }
 
 }  // namespace pc

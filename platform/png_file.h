@@ -8,7 +8,8 @@
 namespace pc {
 
 // Writes a width x height picture of 0x00RRGGBB pixels as an 8-bit RGB PNG into a new file
-// (never over an existing one). False on failure, and then no file is left.
-bool write_png(const std::string& file, int width, int height, std::span<const std::uint32_t> pixels);
+// (never over an existing one). Returns why it failed (the system's reason), empty when the file
+// is written; after a failure no file is left.
+std::string write_png(const std::string& file, int width, int height, std::span<const std::uint32_t> pixels);
 
 }  // namespace pc

@@ -47,30 +47,31 @@ std::string shot_file_problem(const std::string& file) {
     return {};
 }
 
-void write_frame_shot(std::span<const std::uint32_t> pixels, DisplaySize size, int scale, const std::string& file) {
+bool write_frame_shot(std::span<const std::uint32_t> pixels, DisplaySize size, int scale, const std::string& file) {
     const std::string name = unused_file_name(file);
-    bool written;
+    std::string failure;
     if (scale > 1) {
         const int width = 320 * scale, height = 240 * scale;
         std::vector<std::uint32_t> scaled(static_cast<std::size_t>(width * height));
         scale_nearest(pixels, size.width, size.height, scaled, width, height);
-        written = write_png(name, width, height, scaled);
+        failure = write_png(name, width, height, scaled);
     } else {
-        written = write_png(name, size.width, size.height, pixels);
+        failure = write_png(name, size.width, size.height, pixels);
     }
-    if (!written)
-        print_message("cannot write the screenshot " + name);
+    if (!failure.empty())
+        print_message("cannot write the screenshot " + name + ": " + failure);
     else if (name != file)
         print_message("screenshot written to " + name + " (" + file + " already exists)");
     else
         print_message("screenshot written to " + name);
+    return failure.empty();
 }
 
-void write_state_shot(const VgaState& state, int scale, const std::string& file) {
+bool write_state_shot(const VgaState& state, int scale, const std::string& file) {
     const DisplaySize size = display_size(state);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width * size.height));
     render_display(state, pixels);
-    write_frame_shot(pixels, size, scale, file);
+    return write_frame_shot(pixels, size, scale, file);
 }
 
 }  // namespace pc

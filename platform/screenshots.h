@@ -22,10 +22,11 @@ std::string shot_file_problem(const std::string& file);
 
 // Writes a shown frame (`pixels` at its native `size`) as a PNG: native, or at 4:3 as
 // `scale` times 320 x 240 when scale is above 1; never over an earlier file. Says on stderr
-// where the shot went (and why, when its name had to change).
-void write_frame_shot(std::span<const std::uint32_t> pixels, DisplaySize size, int scale, const std::string& file);
+// where the shot went (and why, when its name had to change), or why it could not be written:
+// false then.
+bool write_frame_shot(std::span<const std::uint32_t> pixels, DisplaySize size, int scale, const std::string& file);
 
 // The frame just scanned, as the display shows it, written as write_frame_shot does.
-void write_state_shot(const VgaState& state, int scale, const std::string& file);
+bool write_state_shot(const VgaState& state, int scale, const std::string& file);
 
 }  // namespace pc

@@ -22,23 +22,35 @@ bool file_exists(const fs::path& path) {
     return fs::exists(path, error);
 }
 
-}  // namespace
-
-std::string data_file_path(const char* name) {
+// The path of the first folder that has `name`, empty when none has; `tried` lists the folders.
+std::string look_up(const char* name, std::string& tried) {
     if (file_exists(name)) return name;
     std::error_code error;
     const fs::path here = fs::current_path(error);  // fails when the folder has been removed
-    std::string tried = error ? "the current folder" : here.string();
+    tried = error ? "the current folder" : here.string();
     const fs::path program = executable();
-    if (!program.empty()) {
-        // DATA_FOLDER_FROM_PROGRAM: the install's data folder as seen from its program folder.
-        const fs::path folders[] = {program.parent_path(),
-                                    (program.parent_path() / DATA_FOLDER_FROM_PROGRAM).lexically_normal()};
-        for (const fs::path& folder : folders) {
-            if (file_exists(folder / name)) return (folder / name).string();
-            tried += ", " + folder.string();
-        }
+    if (program.empty()) return {};
+    // DATA_FOLDER_FROM_PROGRAM: the install's data folder as seen from its program folder.
+    const fs::path folders[] = {program.parent_path(),
+                                (program.parent_path() / DATA_FOLDER_FROM_PROGRAM).lexically_normal()};
+    for (const fs::path& folder : folders) {
+        if (file_exists(folder / name)) return (folder / name).string();
+        tried += ", " + folder.string();
     }
+    return {};
+}
+
+}  // namespace
+
+std::string data_file_path(const char* name) {
+    std::string tried;
+    const std::string found = look_up(name, tried);
+    if (!found.empty()) return found;
     pc::print_message(std::string("cannot find the data file ") + name + "; looked in " + tried);
     return name;
+}
+
+std::string found_data_file(const char* name) {
+    std::string tried;
+    return look_up(name, tried);
 }

@@ -9,3 +9,6 @@
 // folders were tried and returns the bare name: opening it then fails, and the caller's own
 // failure path follows.
 std::string data_file_path(const char* name);
+
+// The path data_file_path would give, without a word; empty when no folder has the file.
+std::string found_data_file(const char* name);

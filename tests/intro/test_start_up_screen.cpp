@@ -39,7 +39,7 @@ std::string row_text(int row) {
 TEST(StartUpScreen, DefaultIsTheConsoleThatRanTheCommand) {
     for (const int rows : {25, 43, 50}) {
         start_headless_pc();
-        show_start_up_screen("", rows);
+        show_start_up_screen(read_start_up_screen(""), rows);
         EXPECT_EQ(pc::text_rows(), rows);
         const pc::TextCursor cursor = pc::cursor_position();
         EXPECT_EQ(cursor.column, 0);
@@ -64,7 +64,7 @@ TEST(StartUpScreen, CellDumpsFillTheScreenAndSetTheStartAttribute) {
         }
         const std::string file = write_file("dump.bin", cells);
         start_headless_pc();
-        show_start_up_screen(file, c.screen_rows);
+        show_start_up_screen(read_start_up_screen(file), c.screen_rows);
         std::filesystem::remove(file);
         EXPECT_EQ(pc::text_rows(), c.screen_rows);
         EXPECT_EQ(row_text(10), "ABCDE");
@@ -91,7 +91,7 @@ TEST(StartUpScreen, PlainTextIsDecodedIntoCodePage437) {
           Case{"\xE2\xFB ok", "\xE2\xFB ok"}, Case{"\xFB\x80\x80\x80", "\xFB\x80\x80\x80"}}) {
         const std::string file = write_file("screen.txt", c.text);
         start_headless_pc();
-        show_start_up_screen(file, 25);
+        show_start_up_screen(read_start_up_screen(file), 25);
         std::filesystem::remove(file);
         EXPECT_EQ(row_text(0), c.first_row);
     }
@@ -99,7 +99,7 @@ TEST(StartUpScreen, PlainTextIsDecodedIntoCodePage437) {
 
 TEST(StartUpScreen, MissingFileIsReported) {
     start_headless_pc();
-    EXPECT_THROW(show_start_up_screen(temp_file("missing.txt"), 25), std::runtime_error);
+    EXPECT_THROW(read_start_up_screen(temp_file("missing.txt")), std::runtime_error);
 }
 
 // A FIFO is refused at once, without waiting for a writer; a device gives what it has without
@@ -108,7 +108,7 @@ TEST(StartUpScreen, FifoIsRefusedAndADeviceReadWithoutWaiting) {
     start_headless_pc();
     const auto refused = [](const std::string& file) {
         try {
-            show_start_up_screen(file, 25);
+            show_start_up_screen(read_start_up_screen(file), 25);
         } catch (const std::runtime_error& error) {
             return std::string(error.what()).find("FIFO") != std::string::npos;
         }
@@ -139,7 +139,7 @@ TEST(StartUpScreen, HugeFileIsReadOnlyAsFarAsAScreenGoes) {
     const auto shown = [](const std::string& file, std::string& said) {
         start_headless_pc();
         testing::internal::CaptureStderr();
-        show_start_up_screen(file, 50);
+        show_start_up_screen(read_start_up_screen(file), 50);
         said = testing::internal::GetCapturedStderr();
         const auto memory = pc::text_memory();
         return std::vector<std::uint8_t>(memory.begin(), memory.end());

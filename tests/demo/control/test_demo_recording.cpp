@@ -117,6 +117,9 @@ protected:
     // Starts demo with these arguments in the test folder: the prompts answered from `input`,
     // standard output and error into files; `path` replaces PATH when not empty.
     pid_t start_demo(const std::vector<std::string>& arguments, const std::string& path = "") {
+        return start_program(DEMO_PROGRAM, arguments, path);
+    }
+    pid_t start_program(const char* program, const std::vector<std::string>& arguments, const std::string& path = "") {
         const pid_t pid = fork();
         if (pid == 0) {
             if (chdir(folder_.c_str()) != 0) _exit(127);
@@ -124,10 +127,10 @@ protected:
             dup2(open("output", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
             dup2(open("errors", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
             if (!path.empty()) setenv("PATH", path.c_str(), 1);
-            std::vector<char*> argv = {const_cast<char*>(DEMO_PROGRAM)};
+            std::vector<char*> argv = {const_cast<char*>(program)};
             for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
             argv.push_back(nullptr);
-            execv(DEMO_PROGRAM, argv.data());
+            execv(program, argv.data());
             _exit(127);
         }
         return pid;
@@ -211,6 +214,179 @@ TEST_F(DemoRecording, TargetsThatCannotBeWrittenAreRefusedBeforeTheShow) {
         EXPECT_EQ(after.st_mode, before.st_mode);
         EXPECT_EQ(after.st_ino, before.st_ino);
     }
+}
+
+// A run refused for its outputs touches no file: every check comes before any output is opened,
+// and the trace never goes into a file the run reads or records into.
+TEST_F(DemoRecording, RefusedRunTouchesNoFile) {
+    const fs::path here = folder_;
+    const auto keep = [&](const char* name) { return bool(std::ofstream(here / name) << "keep " << name); };
+    const struct {
+        const char* name;
+        const char* program;
+        std::vector<std::string> arguments;
+        std::function<bool()> prepare;
+        std::vector<const char*> kept;  // files that must stay as prepared (or stay absent)
+        const char* reason;
+    } cases[] = {
+        {"trace into the existing recording target",
+         DEMO_PROGRAM,
+         {"--record", "keep.mp4", "--trace", "keep.mp4"},
+         [&] { return keep("keep.mp4"); },
+         {"keep.mp4"},
+         "the recording's target"},
+        {"trace beside a refused recording",
+         DEMO_PROGRAM,
+         {"--trace", "keep.txt", "--record", "x.avi"},
+         [&] { return keep("keep.txt"); },
+         {"keep.txt"},
+         "must end in .mp4"},
+        {"trace into the new recording target",
+         DEMO_PROGRAM,
+         {"--trace", "new.mp4", "--record", "new.mp4"},
+         [] { return true; },
+         {"new.mp4"},
+         "the recording's target"},
+        {"trace into a module",
+         DEMO_PROGRAM,
+         {"--headless", "--trace", "zub"},
+         [&] { return keep("zub"); },
+         {"zub"},
+         "one of the files the program reads"},
+        {"trace into the archive through another name",
+         DEMO_PROGRAM,
+         {"--headless", "--trace", "./sub/../vorn"},
+         [&] { return keep("vorn") && fs::create_directory(here / "sub"); },
+         {"vorn"},
+         "one of the files the program reads"},
+        {"trace beside a refused shot",
+         DEMO_PROGRAM,
+         {"--trace", "keep.txt", "--shot", "5:missing/s.png"},
+         [&] { return keep("keep.txt"); },
+         {"keep.txt"},
+         "does not exist"},
+        {"trace into the screen file",
+         INTRO_PROGRAM,
+         {"--headless", "--screen", "keep.txt", "--trace", "keep.txt"},
+         [&] { return keep("keep.txt"); },
+         {"keep.txt"},
+         "one of the files the program reads"},
+        {"trace beside a screen file that is a FIFO",
+         INTRO_PROGRAM,
+         {"--headless", "--screen", "fifo", "--trace", "keep.txt"},
+         [&] { return keep("keep.txt") && mkfifo((here / "fifo").c_str(), 0644) == 0; },
+         {"keep.txt"},
+         "FIFO"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"keep.mp4", "keep.txt", "new.mp4", "zub", "vorn", "fifo", "sub"})
+            fs::remove_all(here / name);
+        ASSERT_TRUE(c.prepare());
+        std::vector<std::string> before;
+        for (const char* name : c.kept) before.push_back(fs::exists(here / name) ? read_file(here / name) : "absent");
+        const int status = wait_for(start_program(c.program, c.arguments));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        const std::string said = errors();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        for (std::size_t i = 0; i < c.kept.size(); ++i)
+            EXPECT_EQ(fs::exists(here / c.kept[i]) ? read_file(here / c.kept[i]) : "absent", before[i]) << c.kept[i];
+    }
+}
+
+// A run in virtual time has no one to press a key: a show that never ends (a module whose order
+// list never reaches a cue; an intro whose key comes after the bound) stops past 30 minutes of its
+// time as a failure, and the intro without --key-at presses its key after ten seconds.
+TEST_F(DemoRecording, RunsInVirtualTimeEnd) {
+    std::string looping = read_file(fs::path(DEMO_PROGRAM).parent_path() / "zub");
+    ASSERT_GT(looping.size(), 950u);
+    looping[950] = 1;  // the song length: only the first order is ever played
+    std::ofstream(folder_ / "looping") << looping;
+    const struct {
+        const char* name;
+        const char* program;
+        std::vector<std::string> arguments;
+        int exit_code;
+        std::uint32_t trace_lines;
+        const char* said;
+    } cases[] = {
+        {"demo on a looping module", DEMO_PROGRAM, {"--headless", "--card", "sb"}, 1, 30 * 60 * 70, "30 minutes"},
+        {"intro with a key beyond the bound",
+         INTRO_PROGRAM,
+         {"--headless", "--key-at", "200000"},
+         1,
+         30 * 60 * 70,
+         "30 minutes"},
+        {"intro without a key", INTRO_PROGRAM, {"--headless"}, 0, 801, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(folder_ / "zub");
+        fs::copy_file(folder_ / "looping", folder_ / "zub");
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--trace", "trace.txt"});
+        const int status = wait_for(start_program(c.program, arguments));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exit_code) << status;
+        const std::string said = errors();
+        if (*c.said) {
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+        const std::string trace = read_file(folder_ / "trace.txt");
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), c.trace_lines);
+    }
+    fs::remove(folder_ / "zub");
+}
+
+// A run that did not give what was asked for says why and exits 1: a shot whose frame never
+// comes, a shot that cannot be written (a full disk), a recording whose show never began (the
+// input ended at a prompt).
+TEST_F(DemoRecording, MissingOutputsFailTheRun) {
+    const bool small_disk = private_mounts();
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        bool needs_small_disk;
+        const char* said;
+        const char* absent;  // in the output folder afterwards
+    } cases[] = {
+        {"shot after the end",
+         {"--headless", "--card", "sb", "--shot", "500:out/late.png", "--escape-at", "20"},
+         false,
+         "no shot out/late.png: the run ended at frame 20, before frame 500",
+         "late.png"},
+        {"shot onto a full disk",
+         {"--headless", "--card", "sb", "--shot-scale", "4", "--shot", "3:out/full.png", "--escape-at", "5"},
+         true,
+         "cannot write the screenshot out/full.png: No space left on device",
+         "full.png"},
+        {"recording whose input ended at the prompts",
+         {"--record", "out/x.mp4"},
+         false,
+         "no video was made in out/x.mp4: the run ended before its show began",
+         "x.mp4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        umount2(out_folder().c_str(), MNT_DETACH);
+        if (c.needs_small_disk) {
+            if (!small_disk) {
+                ADD_FAILURE() << "no mount namespace of our own for a small disk";
+                continue;
+            }
+            ASSERT_EQ(mount("tmpfs", out_folder().c_str(), "tmpfs", 0, "size=8k"), 0);
+        }
+        std::ofstream(folder_ / "input") << "";  // the prompts find the input ended
+        const int status = wait_for(start_demo(c.arguments));
+        std::ofstream(folder_ / "input") << "227";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_NE(errors().find(c.said), std::string::npos) << errors();
+        EXPECT_FALSE(fs::exists(out_folder() / c.absent));
+    }
+    umount2(out_folder().c_str(), MNT_DETACH);
 }
 
 // Upper or lower case, the extension chooses the container (and .mkv the lossless video).
