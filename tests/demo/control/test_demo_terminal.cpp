@@ -169,7 +169,7 @@ TEST_F(DemoOnTerminal, RecordingProgressEndsBeforeTheEndMessage) {
     ASSERT_TRUE(wait_for_text("Made in 1996"));
     const int status = wait_for_end();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << demo_.seen;
-    const std::size_t progress = demo_.seen.find("\rrecording run.mp4: ");
+    const std::size_t progress = demo_.seen.find("\rdemo: recording run.mp4: ");
     ASSERT_NE(progress, std::string::npos) << demo_.seen;
     const std::string line = demo_.seen.substr(progress + 1, demo_.seen.find('\r', progress + 1) - progress - 1);
     EXPECT_NE(line.find("% done, about "), std::string::npos) << line;
