@@ -1,10 +1,10 @@
 // The entry of demo: options, the virtual PC, the demo, and the machine switched off again.
 #include "demo/control/command_line.h"
-#include "demo/control/data_files.h"
 #include "demo/control/start_up.h"
 #include "demo/control/timeline.h"
 #include "demo/data/cue_sheet.h"
 #include "demo/music/player.h"
+#include "demo/video/data_files.h"
 #include "demo/video/picture_archive.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
