@@ -2,7 +2,7 @@
 // start on the Gravis UltraSound's format, its raw sample frames written to a file, and on standard
 // output the sample frame at which each row begins ("FRAME ORDER ROW"). The sync measurement
 // finds this sound in what the device played and so knows when each row became audible.
-// Usage: row_onsets MODULE SECONDS RAW_OUT
+// Usage: row_onsets MODULE SECONDS RAW_OUT [VOLUME] (the player's master volume, as the demo sets it)
 #include "demo/music/module_renderer.h"
 
 #include <cstdio>
@@ -10,8 +10,8 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: row_onsets MODULE SECONDS RAW_OUT\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: row_onsets MODULE SECONDS RAW_OUT [VOLUME]\n");
         return 2;
     }
     CardSound sound{};
@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "row_onsets: cannot play %s\n", argv[1]);
         return 1;
     }
+    if (argc == 5) renderer.set_volume(static_cast<unsigned>(std::atoi(argv[4])));
     std::FILE* raw = std::fopen(argv[3], "wb");
     if (!raw) {
         std::perror(argv[3]);

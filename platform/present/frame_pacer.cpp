@@ -30,6 +30,7 @@ void FramePacer::resume(Clock::time_point now) {
 
 FramePacer::Turn FramePacer::next_turn(Clock::time_point now) {
     const Clock::time_point due = grid_.next_deadline(now);
+    due_ = due;
     presented_with_vsync_ = false;
     if (refresh_period_.count() <= 0) return {due, true};
     const RefreshChoice choice = choose_refresh(nanoseconds_of(due), nanoseconds_of(due + FRAME_TIME),
@@ -42,11 +43,12 @@ FramePacer::Turn FramePacer::next_turn(Clock::time_point now) {
 
 void FramePacer::end_turn(Clock::time_point now) {
     if (presented_with_vsync_) refresh_phase_ = now - refresh_ < refresh_period_ / 2 ? now : refresh_;
+    if (refresh_period_.count() <= 0) hand_over_.add(now - due_);
     next_shown_ = shown_time(grid_.following());
 }
 
 FramePacer::Clock::time_point FramePacer::shown_time(Clock::time_point due) const {
-    if (refresh_period_.count() <= 0) return due;
+    if (refresh_period_.count() <= 0) return due + hand_over_.estimate();
     return time_of(choose_refresh(nanoseconds_of(due), nanoseconds_of(due + FRAME_TIME), nanoseconds_of(refresh_phase_),
                                   refresh_period_.count())
                        .refresh_ns);

@@ -3,6 +3,7 @@
 // It only decides; the backend sleeps and presents as told.
 #pragma once
 
+#include "platform/present/hand_over_delay.h"
 #include "platform/present/refresh_grid.h"
 
 #include <chrono>
@@ -31,9 +32,12 @@ public:
     // The turn of the frame drawn by `now`.
     Turn next_turn(Clock::time_point now);
     // The turn is over at `now`: a present with vsync returns at its refresh, which keeps the
-    // refreshes' phase (unless it came back more than half a period late).
+    // refreshes' phase (unless it came back more than half a period late); on the grid the
+    // picture reached the window system when the present returned, which feeds the estimate of
+    // how long after its deadline a frame shows.
     void end_turn(Clock::time_point now);
-    // When the frame being drawn will be on the screen.
+    // When the frame being drawn will be on the screen: on the grid, its deadline plus the
+    // hand-over estimate.
     Clock::time_point next_shown() const { return next_shown_; }
 
 private:
@@ -45,6 +49,8 @@ private:
     Clock::time_point refresh_phase_{};          // a moment a refresh was seen
     Clock::time_point refresh_{};                // the refresh the present of this turn waits for
     bool presented_with_vsync_ = false;          // this turn presents at `refresh_`
+    Clock::time_point due_{};                    // the deadline of this turn on the grid
+    HandOverDelay hand_over_;
     Clock::time_point next_shown_{};
 };
 

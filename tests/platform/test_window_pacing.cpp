@@ -74,6 +74,34 @@ TEST(FramePacer, OnTheGridEachFrameShowsAtItsSlot) {
     }
 }
 
+// On the grid, the frame being drawn is foreseen when its present is expected to return: its slot
+// plus the median of how long after their slots the last presents returned.
+TEST(FramePacer, OnTheGridTheFrameIsForeseenWhenItsPresentReturns) {
+    struct Case {
+        const char* name;
+        std::vector<int> returns_us;  // how long after its slot each present returns
+        int foreseen_us;              // after the next slot, once all have returned
+    };
+    const Case cases[] = {
+        {"a steady 0.76 ms present", {760, 760, 760, 760}, 760},
+        {"one present held up by a busy server", {1000, 1000, 9000, 1000, 1000}, 1000},
+        {"a full screen's longer presents", {760, 760, 1000, 1000, 1000}, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pc::FramePacer pacer;
+        const Clock::time_point origin{};
+        pacer.start(origin, nanoseconds(0));
+        std::int64_t n = 0;
+        for (const int back_us : c.returns_us) {
+            const pc::FramePacer::Turn turn = pacer.next_turn(slot(origin, n) + microseconds(2000));
+            ASSERT_EQ(turn.wait_until, slot(origin, ++n));
+            pacer.end_turn(turn.wait_until + microseconds(back_us));
+        }
+        EXPECT_EQ(pacer.next_shown(), slot(origin, n + 1) + microseconds(c.foreseen_us));
+    }
+}
+
 // With vsync on a display of its own rate, whose present returns at the display's next refresh:
 // once the pacer has seen one refresh, every present goes out just before a refresh of the
 // display, never before the moment foreseen for the sound, one refresh at most per frame, and only the frames

@@ -1,0 +1,42 @@
+// How long after its deadline a picture reaches the window system: the wake-up from the sleep
+// until the deadline plus the present call itself (the window surface copied to the X server and
+// waited for). A running estimate, the median of the last presents measured, so that the sound
+// the frame is drawn from is the sound heard when the picture is handed over, and one slow
+// present (a busy server) does not move it.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstddef>
+
+namespace pc {
+
+class HandOverDelay {
+public:
+    static constexpr std::size_t MEASURED = 15;  // presents the median is taken over
+
+    // One present: it returned `delay` after its deadline.
+    void add(std::chrono::nanoseconds delay) {
+        recent_[next_] = delay;
+        next_ = (next_ + 1) % MEASURED;
+        count_ = std::min(count_ + 1, MEASURED);
+    }
+
+    // The median of the presents measured so far (of the last MEASURED); zero before the first.
+    std::chrono::nanoseconds estimate() const {
+        if (count_ == 0) return {};
+        std::array<std::chrono::nanoseconds, MEASURED> sorted = recent_;
+        const auto end = sorted.begin() + static_cast<std::ptrdiff_t>(count_);
+        const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(count_ / 2);
+        std::nth_element(sorted.begin(), middle, end);
+        return *middle;
+    }
+
+private:
+    std::array<std::chrono::nanoseconds, MEASURED> recent_{};
+    std::size_t next_ = 0;
+    std::size_t count_ = 0;
+};
+
+}  // namespace pc
