@@ -17,7 +17,7 @@
 namespace pc {
 namespace {
 
-constexpr int ANSWER_TIMEOUT_MS = 5000;
+constexpr auto ANSWER_TIMEOUT = std::chrono::seconds(5);
 constexpr char GPU = 'g';
 constexpr char PROCESSOR = 'p';
 
@@ -66,13 +66,17 @@ void RendererProbe::start() {
     }
     child_ = child;
     answer_ = ends[0];
+    started_ = std::chrono::steady_clock::now();
 }
 
-bool RendererProbe::gpu_draws() {
+std::optional<bool> RendererProbe::gpu_draws_if_answered() {
     if (answer_ < 0) return false;
     pollfd ready{answer_, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, 0);
+    if (polled == 0 && std::chrono::steady_clock::now() - started_ < ANSWER_TIMEOUT) return std::nullopt;
     char answer = PROCESSOR;
-    if (::poll(&ready, 1, ANSWER_TIMEOUT_MS) == 1 && ::read(answer_, &answer, 1) != 1) answer = PROCESSOR;
+    // A child that ended without a byte, or one too slow, answers "processor".
+    if (polled != 1 || ::read(answer_, &answer, 1) != 1) answer = PROCESSOR;
     stop_child();
     return answer == GPU;
 }

@@ -25,6 +25,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <bitset>
 #include <chrono>
 #include <cstdio>
@@ -121,6 +122,7 @@ public:
     void present(const VgaState& state) override {
         if (!presenter_) return;
         render_frame(state);
+        if (probe_.asking() || gpu_wanted_) take_gpu_later();
         presenter_->draw(frame_, native_size_.width, native_size_.height);
         const FramePacer::Turn turn = pacer_.next_turn(Clock::now());
         std::this_thread::sleep_until(turn.wait_until);
@@ -179,16 +181,29 @@ private:
     // A GPU presenter where a GPU draws (or the renderer the user named does), else the window
     // surface, kept from becoming a texture behind SDL's back so that no GL driver loads. Vsync
     // only on the GPU's way, and only where the display reports its rate: returns the refresh
-    // period the frames are paced by, zero for none.
+    // period the frames are paced by, zero for none. The probe is not waited for: without its
+    // answer yet, the window starts on the surface (see take_gpu_later).
     std::chrono::nanoseconds choose_presenter() {
         const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-        const bool gpu = named ? std::strcmp(named, "software") != 0 : probe_.gpu_draws();
+        const bool gpu = named ? std::strcmp(named, "software") != 0 : probe_.gpu_draws_if_answered().value_or(false);
+        presenter_.reset();
         const std::chrono::nanoseconds period = refresh_period(window_);
         if (gpu) presenter_ = make_gpu_presenter(window_, period.count() > 0);
         if (presenter_) return period;
         if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         presenter_ = make_surface_presenter(window_);
         return {};
+    }
+
+    // The probe's answer when it comes after the window opened. Where a GPU draws, the GPU's way
+    // is taken at the first frame that is black all over: an OpenGL window is a new X window,
+    // and its remaking shows nothing there.
+    void take_gpu_later() {
+        if (probe_.asking()) gpu_wanted_ = probe_.gpu_draws_if_answered().value_or(false);
+        if (!gpu_wanted_ || std::any_of(frame_.begin(), frame_.end(), [](std::uint32_t pixel) { return pixel != 0; }))
+            return;
+        gpu_wanted_ = false;
+        pacer_.start(Clock::now(), choose_presenter());
     }
 
     // The frame as the display shows it, at its native size.
@@ -329,6 +344,7 @@ private:
     bool video_started_ = false;
     std::chrono::milliseconds audio_delay_;
     RendererProbe probe_;
+    bool gpu_wanted_ = false;  // the probe answered "GPU" after the window opened on the surface
     SDL_Window* window_ = nullptr;
     WindowFullscreen fullscreen_;
     std::unique_ptr<WindowPresenter> presenter_;

@@ -4,6 +4,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/sdl/renderer_probe.h"
 #include "platform/stderr_message.h"
 #include "platform/vga.h"
 
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -213,6 +215,21 @@ TEST_F(WindowBackend, F12WithoutATerminalSavesIntoThePicturesFolder) {
               pc::program_name() + ": screenshot written to " + shot.string() + "\n");
     EXPECT_EQ(png_size(shot.c_str()), std::make_pair(320, 240));
     EXPECT_FALSE(std::filesystem::exists("shot-0001.png"));
+}
+
+// The probe's answer is taken when it has come, never waited for: while the child asks there is
+// none; then the answer (llvmpipe here: the processor draws), and the probe is done.
+TEST(RendererProbe, AnswersWhenAskedAgainWithoutBeingWaitedFor) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    pc::RendererProbe probe;
+    probe.start();
+    ASSERT_TRUE(probe.asking());
+    std::optional<bool> answer;
+    while (!(answer = probe.gpu_draws_if_answered())) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(probe.asking());
+    EXPECT_EQ(probe.gpu_draws_if_answered(), answer);
+    EXPECT_FALSE(*answer) << "Xvfb's OpenGL is drawn by the processor";
 }
 
 TEST_F(WindowBackend, ScheduledShotsAreWrittenAsHeadlessWritesThem) {
