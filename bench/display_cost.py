@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""The window's display path against a minimal SDL2 presenter, side by side in one Xvfb.
+"""The window's display path against a minimal SDL2 presenter, side by side in one Xvfb, per scene.
 
-For each window size both programs start together on the same private X display and run the same
-number of 70 Hz frames, so that the load of a shared machine falls on both alike. Printed per size:
-each program's CPU time (user + system, with its reaped children) and own peak resident memory,
-and the demo's ratios to the presenter. SDL's defaults are kept (no renderer named); the sound goes
-to SDL's dummy driver, as Xvfb has nobody to hear it.
+For each window size both programs start together on the same private X display, so that the load
+of a shared machine falls on both alike. The demo plays the whole show (or its first --seconds);
+whenever its trace names a new step, both programs' CPU times (user + system, with their reaped
+children, from /proc) are read, which splits the run into the show's scenes. Printed per size and
+scene: each program's CPU time, the demo's ratio to the presenter (median and range over the
+rounds), and for the whole run the own peak resident memory and threads. SDL's defaults are kept
+(no renderer named); the sound goes to SDL's dummy driver, as Xvfb has nobody to hear it.
 
 Usage: bench/display_cost.py BUILD/bin/demo BUILD/bench/minimal_presenter [--seconds S] [--rounds N]
+       [--sizes 640,1280,full] [--renderer NAME]
 """
 import argparse
 import os
@@ -20,12 +23,28 @@ import time
 sys.dont_write_bytecode = True  # no cache files left in the source tree
 from private_xvfb import start_xvfb  # noqa: E402
 
-# (name, the presenter's window size (0 x 0: full screen), the demo's options)
+# (key, name, the presenter's window size (0 x 0: full screen), the demo's options)
 SIZES = [
-    ("640 x 480", (640, 480), ["--scale=2"]),
-    ("1280 x 960", (1280, 960), ["--scale=4"]),
-    ("full screen 1920 x 1200", (0, 0), ["--fullscreen"]),
+    ("640", "640 x 480", (640, 480), ["--scale=2"]),
+    ("1280", "1280 x 960", (1280, 960), ["--scale=4"]),
+    ("full", "full screen 1920 x 1200", (0, 0), ["--fullscreen"]),
 ]
+
+# The trace's steps, grouped into the scenes a viewer tells apart.
+SCENES = [
+    ("opening", ("picture_0", "wipe_out", "wipe_in", "picture_1", "flash", "picture_2")),
+    ("plasma credits", ("plasma_credits_1", "plasma_credits_2", "plasma_credits_3")),
+    ("module change", ("pause", "volume_ramp")),
+    ("tunnel", ("texture_tunnel",)),
+    ("dissolves", ("dissolve_clear", "dissolve_reveal")),
+    ("lens", ("bouncing_lens",)),
+    ("dot logo", ("dot_logo",)),
+    ("rotozoom", ("rotozoom",)),
+    ("greetings", ("greetings",)),
+    ("closing", ("closing_fade", "final_hold")),
+]
+SCENE_OF = {step: scene for scene, steps in SCENES for step in steps}
+SHOW_FRAMES = 14120  # the whole show, Escape never pressed
 
 
 def status_value(pid, field):
@@ -39,50 +58,98 @@ def status_value(pid, field):
     return None
 
 
+def cpu_seconds(pid):
+    """User + system time of a running process and its reaped children."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+    except OSError:
+        return None
+    return sum(int(value) for value in fields[11:15]) / os.sysconf("SC_CLK_TCK")
+
+
 def run_side_by_side(demo, presenter, size, demo_options, frames, environment, trace):
-    """Starts both, watches their own peak memory and threads, and reaps them for their CPU."""
+    """Starts both, splits their CPU at the demo's scene changes, watches their own peak memory
+    and threads, and reaps them."""
     demo, presenter = os.path.abspath(demo), os.path.abspath(presenter)
     demo_folder = os.path.dirname(demo)
+    ending = ["--escape-at", str(frames)] if frames < SHOW_FRAMES else []
     programs = {
-        "demo": subprocess.Popen([demo, "--card", "gus", "--escape-at", str(frames), "--trace", trace] + demo_options,
+        "demo": subprocess.Popen([demo, "--card", "gus", "--trace", trace] + ending + demo_options,
                                  cwd=demo_folder, env=environment, stdin=subprocess.DEVNULL,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE),
-        "presenter": subprocess.Popen([presenter, str(size[0]), str(size[1]), str(frames)], env=environment,
+        # It runs on until the demo has ended; only its CPU up to then counts.
+        "presenter": subprocess.Popen([presenter, str(size[0]), str(size[1]), str(frames + 7000)], env=environment,
                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE),
     }
     peak = {name: 0 for name in programs}
     threads = {name: 0 for name in programs}
-    results = {}
-    while len(results) < len(programs):
+    scene_cpu = {}  # scene: {program: CPU seconds}
+    scene, marks = None, {name: 0.0 for name in programs}
+    read = 0
+
+    def close_scene(demo_cpu=None):
+        now = {name: cpu_seconds(program.pid) for name, program in programs.items()}
+        if demo_cpu is not None:
+            now["demo"] = demo_cpu
+        if scene is not None and all(value is not None for value in now.values()):
+            totals = scene_cpu.setdefault(scene, {name: 0.0 for name in programs})
+            for name in programs:
+                totals[name] += now[name] - marks[name]
+        for name in programs:
+            if now[name] is not None:
+                marks[name] = now[name]
+
+    while True:
         for name, program in programs.items():
-            if name in results:
-                continue
             peak[name] = max(peak[name], status_value(program.pid, "VmHWM") or 0)
             threads[name] = max(threads[name], status_value(program.pid, "Threads") or 0)
-            pid, status, usage = os.wait4(program.pid, os.WNOHANG)
-            if pid == program.pid:
-                program.returncode = os.waitstatus_to_exitcode(status)
-                if program.returncode != 0:
-                    sys.exit(f"{name} failed ({program.returncode}): {program.stderr.read().decode()}")
-                results[name] = {"cpu": usage.ru_utime + usage.ru_stime, "peak_kb": peak[name],
-                                 "peak_with_children_kb": usage.ru_maxrss, "threads": threads[name]}
-        time.sleep(0.02)
-    # A demo that stopped early (no data files, no sound) would look cheap: it must have shown it all.
+        if os.path.exists(trace):
+            with open(trace) as lines:
+                lines.seek(read)
+                text = lines.read()
+            complete = text[:text.rfind("\n") + 1]
+            read += len(complete)
+            for line in complete.splitlines():
+                step = SCENE_OF.get(line.split()[5], line.split()[5])
+                if step != scene:
+                    close_scene()
+                    scene = step
+        pid, status, usage = os.wait4(programs["demo"].pid, os.WNOHANG)
+        if pid:
+            # The demo's last CPU from its reaped status, as its /proc entry is gone.
+            programs["demo"].returncode = os.waitstatus_to_exitcode(status)
+            close_scene(usage.ru_utime + usage.ru_stime)
+            break
+        time.sleep(0.01)
+    demo = programs["demo"]
+    if demo.returncode != 0:
+        programs["presenter"].kill()
+        sys.exit(f"demo failed ({demo.returncode}): {demo.stderr.read().decode()}")
+    programs["presenter"].kill()
+    programs["presenter"].wait()
+    # A window drops the frames it cannot show in time, so the count may fall short of a whole
+    # show's; a show cut short (no data files, no sound) would look cheap: it must reach its end.
     with open(trace) as lines:
-        shown = sum(1 for _ in lines)
-    if shown < frames:
-        sys.exit(f"the demo showed {shown} frames, not {frames}")
-    return results
+        last = lines.readlines()[-1].split()
+    if frames < SHOW_FRAMES and int(last[0]) < frames - 1 or frames == SHOW_FRAMES and last[5] != "final_hold":
+        sys.exit(f"the demo stopped at frame {last[0]} ({last[5]}), short of {frames}")
+    results = {name: {"peak_kb": peak[name], "threads": threads[name]} for name in programs}
+    return scene_cpu, results
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("demo")
     parser.add_argument("presenter")
-    parser.add_argument("--seconds", type=float, default=20, help="frames shown by each, in seconds of 70 Hz")
-    parser.add_argument("--rounds", type=int, default=3, help="side-by-side runs per size (medians printed)")
+    parser.add_argument("--seconds", type=float, default=SHOW_FRAMES / 70,
+                        help="frames shown by the demo, in seconds of 70 Hz (default: the whole show)")
+    parser.add_argument("--rounds", type=int, default=3, help="side-by-side runs per size, interleaved")
+    parser.add_argument("--sizes", default="640,1280,full", help="which window sizes, of 640, 1280, full")
+    parser.add_argument("--renderer", help="SDL_RENDER_DRIVER for both (opengl: the GPU path on llvmpipe)")
     arguments = parser.parse_args()
-    frames = int(arguments.seconds * 70)
+    frames = min(int(arguments.seconds * 70), SHOW_FRAMES)
+    sizes = [size for size in SIZES if size[0] in arguments.sizes.split(",")]
 
     with tempfile.TemporaryDirectory() as folder:
         server, display = start_xvfb(folder)
@@ -90,23 +157,40 @@ def main():
             environment = {key: value for key, value in os.environ.items()
                            if key not in ("SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION")}
             environment.update(DISPLAY=display, SDL_AUDIODRIVER="dummy")
-            print(f"{frames} frames each, {arguments.rounds} rounds a size, both side by side in one Xvfb")
-            print(f"{'window':24} {'demo CPU s':>10} {'presenter':>10} {'ratio':>6}   "
-                  f"{'demo MB':>8} {'presenter':>10} {'ratio':>6}   threads  demo+children MB")
-            for name, size, options in SIZES:
-                trace = os.path.join(folder, "trace.txt")
-                rounds = [run_side_by_side(arguments.demo, arguments.presenter, size, options, frames, environment,
-                                           trace) for _ in range(arguments.rounds)]
-                cpu_ratio = statistics.median(r["demo"]["cpu"] / r["presenter"]["cpu"] for r in rounds)
-                memory_ratio = statistics.median(r["demo"]["peak_kb"] / r["presenter"]["peak_kb"] for r in rounds)
-                median = lambda program, key: statistics.median(r[program][key] for r in rounds)
-                print(f"{name:24} {median('demo', 'cpu'):10.2f} {median('presenter', 'cpu'):10.2f} {cpu_ratio:6.2f}   "
-                      f"{median('demo', 'peak_kb') / 1024:8.1f} {median('presenter', 'peak_kb') / 1024:10.1f} "
-                      f"{memory_ratio:6.2f}   {median('demo', 'threads'):3.0f} / {median('presenter', 'threads'):<3.0f}"
-                      f"  {median('demo', 'peak_with_children_kb') / 1024:6.1f}")
-                for r in rounds:
-                    print(f"{'':24} round: CPU {r['demo']['cpu']:.2f} / {r['presenter']['cpu']:.2f} s, "
-                          f"peak {r['demo']['peak_kb'] / 1024:.1f} / {r['presenter']['peak_kb'] / 1024:.1f} MB")
+            if arguments.renderer:
+                environment.update(SDL_RENDER_DRIVER=arguments.renderer)  # over the presenter's own hint
+            trace = os.path.join(folder, "trace.txt")
+            runs = {key: [] for key, *_ in sizes}
+            # Rounds interleaved across the sizes, so that a change of the machine's load falls on all.
+            for _ in range(arguments.rounds):
+                for key, name, size, options in sizes:
+                    if os.path.exists(trace):
+                        os.remove(trace)
+                    runs[key].append(run_side_by_side(arguments.demo, arguments.presenter, size, options, frames,
+                                                      environment, trace))
+            print(f"{frames} frames of the demo, {arguments.rounds} interleaved rounds a size, side by side in one "
+                  f"Xvfb; CPU seconds (user + system, with children), demo / presenter")
+            for key, name, size, options in sizes:
+                rounds = runs[key]
+                print(f"{name}")
+                print(f"  {'scene':16} {'demo s':>8} {'presenter':>10} {'ratio':>6}  range")
+                for scene, _ in SCENES + [("whole run", ())]:
+                    def cpu(scene_cpu, program):
+                        if scene == "whole run":
+                            return sum(values[program] for values in scene_cpu.values())
+                        return scene_cpu.get(scene, {}).get(program)
+                    values = [(cpu(r[0], "demo"), cpu(r[0], "presenter")) for r in rounds]
+                    values = [v for v in values if v[0] is not None and v[1]]
+                    if not values:
+                        continue
+                    ratios = sorted(d / p for d, p in values)
+                    print(f"  {scene:16} {statistics.median(v[0] for v in values):8.2f} "
+                          f"{statistics.median(v[1] for v in values):10.2f} {statistics.median(ratios):6.2f}  "
+                          f"{ratios[0]:.2f}-{ratios[-1]:.2f}")
+                median = lambda program, field: statistics.median(r[1][program][field] for r in rounds)
+                print(f"  peak memory {median('demo', 'peak_kb') / 1024:.1f} / {median('presenter', 'peak_kb') / 1024:.1f}"
+                      f" MB ({statistics.median(r[1]['demo']['peak_kb'] / r[1]['presenter']['peak_kb'] for r in rounds):.2f}x),"
+                      f" threads {median('demo', 'threads'):.0f} / {median('presenter', 'threads'):.0f}")
         finally:
             server.terminate()
             server.wait()
