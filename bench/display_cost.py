@@ -44,7 +44,7 @@ SCENES = [
     ("closing", ("closing_fade", "final_hold")),
 ]
 SCENE_OF = {step: scene for scene, steps in SCENES for step in steps}
-SHOW_FRAMES = 14120  # the whole show, Escape never pressed
+PRESENTER_FRAMES = 70 * 600  # more than any show: it is stopped when the demo has ended
 
 
 def status_value(pid, field):
@@ -73,13 +73,13 @@ def run_side_by_side(demo, presenter, size, demo_options, frames, environment, t
     and threads, and reaps them."""
     demo, presenter = os.path.abspath(demo), os.path.abspath(presenter)
     demo_folder = os.path.dirname(demo)
-    ending = ["--escape-at", str(frames)] if frames < SHOW_FRAMES else []
+    ending = ["--escape-at", str(frames)] if frames else []
     programs = {
         "demo": subprocess.Popen([demo, "--card", "gus", "--trace", trace] + ending + demo_options,
                                  cwd=demo_folder, env=environment, stdin=subprocess.DEVNULL,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE),
         # It runs on until the demo has ended; only its CPU up to then counts.
-        "presenter": subprocess.Popen([presenter, str(size[0]), str(size[1]), str(frames + 7000)], env=environment,
+        "presenter": subprocess.Popen([presenter, str(size[0]), str(size[1]), str(PRESENTER_FRAMES)], env=environment,
                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE),
     }
     peak = {name: 0 for name in programs}
@@ -132,8 +132,8 @@ def run_side_by_side(demo, presenter, size, demo_options, frames, environment, t
     # show's; a show cut short (no data files, no sound) would look cheap: it must reach its end.
     with open(trace) as lines:
         last = lines.readlines()[-1].split()
-    if frames < SHOW_FRAMES and int(last[0]) < frames - 1 or frames == SHOW_FRAMES and last[5] != "final_hold":
-        sys.exit(f"the demo stopped at frame {last[0]} ({last[5]}), short of {frames}")
+    if frames and int(last[0]) < frames - 1 or not frames and last[5] != "final_hold":
+        sys.exit(f"the demo stopped at frame {last[0]} ({last[5]}), short of {frames or 'the end'}")
     results = {name: {"peak_kb": peak[name], "threads": threads[name]} for name in programs}
     return scene_cpu, results
 
@@ -142,13 +142,13 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("demo")
     parser.add_argument("presenter")
-    parser.add_argument("--seconds", type=float, default=SHOW_FRAMES / 70,
-                        help="frames shown by the demo, in seconds of 70 Hz (default: the whole show)")
+    parser.add_argument("--seconds", type=float, help="frames shown by the demo, in seconds of 70 Hz "
+                        "(default: the whole show)")
     parser.add_argument("--rounds", type=int, default=3, help="side-by-side runs per size, interleaved")
     parser.add_argument("--sizes", default="640,1280,full", help="which window sizes, of 640, 1280, full")
     parser.add_argument("--renderer", help="SDL_RENDER_DRIVER for both (opengl: the GPU path on llvmpipe)")
     arguments = parser.parse_args()
-    frames = min(int(arguments.seconds * 70), SHOW_FRAMES)
+    frames = int(arguments.seconds * 70) if arguments.seconds else None
     sizes = [size for size in SIZES if size[0] in arguments.sizes.split(",")]
 
     with tempfile.TemporaryDirectory() as folder:
@@ -168,7 +168,7 @@ def main():
                         os.remove(trace)
                     runs[key].append(run_side_by_side(arguments.demo, arguments.presenter, size, options, frames,
                                                       environment, trace))
-            print(f"{frames} frames of the demo, {arguments.rounds} interleaved rounds a size, side by side in one "
+            print(f"{frames or 'all'} frames of the demo, {arguments.rounds} interleaved rounds a size, side by side in one "
                   f"Xvfb; CPU seconds (user + system, with children), demo / presenter")
             for key, name, size, options in sizes:
                 rounds = runs[key]

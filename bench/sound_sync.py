@@ -48,7 +48,6 @@ def read_stamped(path, pieces, data):
 
 FINGERPRINT = 1024  # sample frames of a row's first sound that find it in the device's sound
 SEARCH_AHEAD = 10 * RATE  # how far past the last row found the next one may lie
-SHOW_FRAMES = 14120
 # The second module starts during the volume ramp.
 SECOND_MODULE_FROM = "volume_ramp"
 
@@ -99,11 +98,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("demo")
     parser.add_argument("row_onsets")
-    parser.add_argument("--seconds", type=float, default=SHOW_FRAMES / 70, help="how long the show runs "
-                        "(default: all of it)")
+    parser.add_argument("--seconds", type=float, help="how long the show runs (default: all of it)")
     arguments, demo_options = parser.parse_known_args()
     demo = os.path.abspath(arguments.demo)
-    frames = int(arguments.seconds * 70)
     stamps_library = os.path.join(os.path.dirname(os.path.abspath(arguments.row_onsets)), "libpresent_stamps.so")
 
     with tempfile.TemporaryDirectory() as folder:
@@ -122,8 +119,8 @@ def main():
             if os.path.exists(stamps_library):
                 environment.update(LD_PRELOAD=stamps_library, PRESENT_STAMPS=present_file)
             command = [demo, "--card", "gus", "--scale", "4", "--trace", trace_fifo]
-            if frames < SHOW_FRAMES:
-                command += ["--escape-at", str(frames)]
+            if arguments.seconds:
+                command += ["--escape-at", str(int(arguments.seconds * 70))]
             finished = subprocess.run(command + demo_options, cwd=os.path.dirname(demo), env=environment,
                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
             if finished.returncode != 0:
