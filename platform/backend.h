@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace pc {
 
@@ -26,6 +27,9 @@ public:
     virtual void present(const VgaState& state) = 0;
     // Closes the window (headless: finishes a recording); the sound device is closed separately.
     virtual void close_display() = 0;
+    // Before the present of a frame that follows frames passed unseen (a seek): the show goes on
+    // in real time from here, in the chapter named (empty before the first).
+    virtual void resume_show(std::string_view chapter) { (void)chapter; }
 
     virtual bool open_audio(const AudioFormat& format, AudioSource source) = 0;
     virtual void close_audio() = 0;

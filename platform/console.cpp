@@ -129,7 +129,16 @@ void console_end_show() {
     if (show_on) restore_terminal();
 }
 
+namespace {
+
+bool quiet_console = false;
+
+}  // namespace
+
+void console_set_quiet(bool quiet) { quiet_console = quiet; }
+
 void console_write(std::string_view text) {
+    if (quiet_console) return;
     end_status_line();
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);

@@ -27,7 +27,9 @@ void console_begin_show();
 void console_end_show();
 
 // Writes text to standard output as it stands (the caller supplies the CR LF line ends) and
-// flushes it.
+// flushes it; nothing while quiet.
 void console_write(std::string_view text);
+// Quiet: console_write writes nothing (a run that only looks through the show).
+void console_set_quiet(bool quiet);
 
 }  // namespace pc

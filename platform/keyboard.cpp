@@ -20,6 +20,16 @@ std::uint8_t data_port = 0;
 std::uint8_t mask = 0;
 std::deque<Keystroke> key_buffer;
 
+}  // namespace
+
+struct KeyboardState {
+    std::uint8_t data_port;
+    std::uint8_t mask;
+    std::deque<Keystroke> key_buffer;
+};
+
+namespace {
+
 // Shift, Ctrl, Alt and the three lock keys change the BIOS's shift state; the interrupt handler
 // never puts them in the key buffer. The right-hand Ctrl and Alt send the same codes.
 bool is_shift_state_key(std::uint8_t scan_code) {
@@ -42,6 +52,16 @@ void reset_keyboard() {
     data_port = 0;
     mask = 0;
     key_buffer.clear();
+}
+
+std::shared_ptr<const KeyboardState> save_keyboard() {
+    return std::make_shared<const KeyboardState>(KeyboardState{data_port, mask, key_buffer});
+}
+
+void restore_keyboard(const KeyboardState& state) {
+    data_port = state.data_port;
+    mask = state.mask;
+    key_buffer = state.key_buffer;
 }
 
 void key_event(std::uint8_t scan_code, std::uint8_t character) {

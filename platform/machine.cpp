@@ -1,11 +1,15 @@
 // Switching the virtual PC on and off, and what it does at every refresh whatever the backend:
-// the keys scheduled for the frame, the backend's present, the frame's shots and trace line.
+// the keys scheduled for the frame, then either the backend's present with the frame's shots and
+// trace line, or (a refresh passing unseen while seeking) the music rendered unheard.
 #include "platform/machine.h"
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/machine_internal.h"
+#include "platform/pc.h"
 #include "platform/screenshots.h"
+#include "platform/seeking.h"
+#include "platform/show_sound.h"
 #include "platform/stderr_message.h"
 #include "platform/trace_file.h"
 
@@ -17,6 +21,8 @@
 namespace pc {
 namespace {
 
+constexpr std::uint8_t ESCAPE_CHARACTER = 27;
+
 struct Machine {
     MachineOptions options;
     std::unique_ptr<Backend> backend;
@@ -26,9 +32,66 @@ struct Machine {
     std::vector<bool> shots_taken;  // by the index of options.shots
     bool shot_failed = false;       // a shot could not be written (already reported)
     std::uint32_t frames_shown = 0;
+    ShowSound sound;
+    bool device_open = false;  // the backend's sound device, kept open while the machine runs
+    SeekPlan seek;
+    bool seen = true;  // the last refresh was shown
+    std::optional<SeekKind> seek_asked;
 };
 
 Machine machine;
+
+// Thrown at a refresh to stop the show for a jump back; run_show catches it.
+struct ShowRestart {};
+
+class AudioLock {
+public:
+    AudioLock() { active_backend().lock_audio(); }
+    ~AudioLock() { active_backend().unlock_audio(); }
+    AudioLock(const AudioLock&) = delete;
+    AudioLock& operator=(const AudioLock&) = delete;
+};
+
+// The music leaves the device, fading out; the machine renders it from now on.
+void hold_sound() {
+    AudioLock lock;
+    machine.sound.hold();
+}
+
+// The refreshes from here on pass unseen.
+void leave_view() {
+    hold_sound();
+    machine.seen = false;
+}
+
+// A refresh is seen again after unseen ones: the music comes back to the device, fading in, and
+// the backend goes on in real time from this frame.
+void come_into_view(std::uint32_t frame) {
+    const std::uint64_t heard = active_backend().audio_frames_heard();
+    {
+        AudioLock lock;
+        machine.sound.play(heard);
+    }
+    machine.seen = true;
+    active_backend().resume_show(machine.seek.chapter_at(frame));
+}
+
+// A refresh passes unseen: the music runs on unheard; a shot of it cannot be taken.
+void pass_unseen(std::uint32_t frame) {
+    if (machine.seen) leave_view();
+    {
+        AudioLock lock;
+        machine.sound.render_unseen();
+    }
+    const std::vector<ScheduledShot>& shots = machine.options.shots;
+    for (std::size_t i = 0; i < shots.size(); ++i)
+        if (shots[i].frame == frame && !machine.shots_taken[i]) {
+            machine.shots_taken[i] = true;
+            machine.shot_failed = true;
+            print_message("no shot " + shots[i].file + ": frame " + std::to_string(frame) +
+                          " passed unseen (a seek went past it)");
+        }
+}
 
 // Whether two names lead to one file: the same inode when both exist, else the same path.
 bool same_file(const std::string& a, const std::string& b) {
@@ -56,6 +119,7 @@ std::string trace_target_problem(const MachineOptions& options) {
 // What stop_machine and abandon_machine share: the sound, the trace and the terminal.
 void close_all(Backend& closing) {
     closing.close_audio();
+    machine.device_open = false;
     machine.trace.reset();
     console_end_show();
 }
@@ -77,6 +141,13 @@ void start_machine(const MachineOptions& options) {
     machine.shots_taken.assign(options.shots.size(), false);
     machine.shot_failed = false;
     machine.frames_shown = 0;
+    machine.seek = SeekPlan(options.start_at, options.end_at);
+    machine.seek_asked.reset();
+    machine.sound = ShowSound();
+    machine.device_open = false;
+    machine.seen = machine.seek.seen(0);
+    if (!machine.seen) machine.sound.hold();
+    console_set_quiet(options.quiet);
     machine.backend = make_backend(options);  // a recording's target is checked here
     if (!options.trace_file.empty()) machine.trace.emplace(options.trace_file);
 }
@@ -130,8 +201,22 @@ void refresh_display(const VgaState& state) {
             "stops there (is a module one that never reaches its cue?)");
     for (const ScheduledKey& key : machine.options.keys)
         if (key.frame == frame) key_event(key.scan_code, key.character);
-    active_backend().present(state);
+    if (machine.seek_asked) {
+        const SeekKind kind = *machine.seek_asked;
+        machine.seek_asked.reset();
+        if (machine.seek.request(kind, frame)) {
+            leave_view();
+            throw ShowRestart{};
+        }
+    }
+    if (machine.seek.ends_at(frame)) key_event(SCAN_ESCAPE, ESCAPE_CHARACTER);
     machine.frames_shown = frame;
+    if (!machine.seek.seen(frame)) return pass_unseen(frame);
+    if (!machine.seen) come_into_view(frame);
+    machine.seek.mark_seen();
+    // The last refresh before the end asked for: its sound fades out.
+    if (machine.seek.last_seen(frame)) hold_sound();
+    active_backend().present(state);
     const std::vector<ScheduledShot>& shots = machine.options.shots;
     for (std::size_t i = 0; i < shots.size(); ++i)
         if (shots[i].frame == frame) {
@@ -152,14 +237,64 @@ Backend& active_backend() {
 
 bool display_is_open() { return machine.display_open; }
 
+// The device stays open when the program closes its sound: a show started again after a jump
+// back opens the same format again and keeps playing on it.
 bool open_audio(const AudioFormat& format, AudioSource source) {
-    return active_backend().open_audio(format, std::move(source));
+    Backend& backend = active_backend();
+    const AudioFormat& open = machine.sound.format();
+    if (machine.device_open && open.rate == format.rate && open.channels == format.channels &&
+        open.bits == format.bits) {
+        AudioLock lock;
+        machine.sound.attach(std::move(source));
+        return true;
+    }
+    if (machine.device_open) backend.close_audio();
+    machine.device_open = false;
+    machine.sound.device_opened(format);
+    machine.sound.attach(std::move(source));
+    if (!backend.open_audio(format, [](std::uint8_t* out, std::size_t frames) { machine.sound.feed(out, frames); })) {
+        machine.sound.detach();
+        return false;
+    }
+    machine.device_open = true;
+    return true;
 }
 void close_audio() {
-    if (machine.backend) machine.backend->close_audio();
+    if (!machine.backend) return;
+    AudioLock lock;
+    machine.sound.detach();
 }
 void lock_audio() { active_backend().lock_audio(); }
 void unlock_audio() { active_backend().unlock_audio(); }
-std::uint64_t audio_frames_heard() { return active_backend().audio_frames_heard(); }
+std::uint64_t audio_frames_heard() {
+    const std::uint64_t device_heard = active_backend().audio_frames_heard();
+    AudioLock lock;
+    return machine.sound.program_frames_heard(device_heard);
+}
+
+void begin_chapter(std::string_view name) { machine.seek.chapter_begins(name, frame_number()); }
+
+const std::vector<Chapter>& chapters_begun() { return machine.seek.chapters(); }
+
+int run_show(const std::function<int()>& show) {
+    const VgaState vga_at_start = vga();
+    const std::shared_ptr<const KeyboardState> keyboard_at_start = save_keyboard();
+    for (;;) {
+        try {
+            return show();
+        } catch (const ShowRestart&) {
+            vga() = vga_at_start;
+            restore_keyboard(*keyboard_at_start);
+            machine.seek.rewound();
+        }
+    }
+}
+
+void request_seek(SeekKind kind) { machine.seek_asked = kind; }
+
+bool show_start_missed() {
+    const ShowMoment& start = machine.options.start_at;
+    return (start.frame != 0 || !start.chapter.empty()) && machine.display_open && !machine.seek.start_reached();
+}
 
 }  // namespace pc

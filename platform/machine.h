@@ -3,8 +3,11 @@
 // writes these itself at every refresh, whatever the backend).
 #pragma once
 
+#include "platform/show_time.h"
+
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +47,12 @@ struct MachineOptions {
     int audio_delay_ms = 0;               // how much later than told the sound device plays (window only)
     std::string no_sound_advice;          // said after "no sound device (why)": what the user may do instead
     std::vector<std::string> read_files;  // what the program reads (data files): never a trace target
+    // Seeking: refreshes before the start and from the end on pass unseen and unheard, in virtual
+    // time; Escape goes down at the end. The window's seek keys are the host's when `seek_keys`.
+    ShowMoment start_at;
+    std::optional<ShowMoment> end_at;
+    bool seek_keys = false;
+    bool quiet = false;  // nothing reaches the console (a run that only finds the chapters)
 };
 
 // What the trace prints for the program at a refresh.

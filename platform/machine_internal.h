@@ -6,6 +6,7 @@
 #include "platform/vga.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace pc {
 
@@ -27,6 +28,12 @@ void reset_keyboard();
 // The VGA's ports: the DAC, the CRT controller and input status register 1 (others read 0xFF).
 void vga_out_port(std::uint16_t port, std::uint8_t value);
 std::uint8_t vga_in_port(std::uint16_t port);
+
+// The whole keyboard (data port, mask, key buffer), kept at the start of a show and put back when
+// the show starts again after a jump back.
+struct KeyboardState;
+std::shared_ptr<const KeyboardState> save_keyboard();
+void restore_keyboard(const KeyboardState& state);
 
 // The keyboard's side of the ports: the data port's last scan code and the interrupt mask.
 std::uint8_t keyboard_data_port();

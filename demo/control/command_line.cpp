@@ -1,6 +1,7 @@
 // The demo's table of options, in the order --help lists them.
 #include "demo/control/command_line.h"
 
+#include "demo/control/timeline.h"
 #include "platform/pc.h"
 
 #include <algorithm>
@@ -45,6 +46,34 @@ std::string add_escape(DemoCommandLine& line, std::string_view value) {
     return {};
 }
 
+// A moment of the show in the time syntax, a chapter named only if the show has it.
+std::string read_moment(std::string_view option, std::string_view value, pc::ShowMoment& moment) {
+    const pc::ParsedMoment parsed = pc::parse_show_moment(value);
+    const std::string said = std::string(option) + " " + std::string(value) + ": ";
+    if (!parsed.valid) return said + parsed.problem;
+    if (!parsed.moment.chapter.empty() &&
+        std::find(CHAPTER_NAMES.begin(), CHAPTER_NAMES.end(), parsed.moment.chapter) == CHAPTER_NAMES.end())
+        return said + "no chapter has that name (--chapters lists them)";
+    moment = parsed.moment;
+    return {};
+}
+
+std::string set_start(DemoCommandLine& line, std::string_view value) {
+    return read_moment("--start-at", value, line.machine.start_at);
+}
+
+std::string set_end(DemoCommandLine& line, std::string_view value) {
+    pc::ShowMoment end;
+    std::string problem = read_moment("--end-at", value, end);
+    if (problem.empty()) line.machine.end_at = end;
+    return problem;
+}
+
+std::string set_list_chapters(DemoCommandLine& line, std::string_view) {
+    line.list_chapters = true;
+    return {};
+}
+
 // clang-format off
 const pc::Option<DemoCommandLine> OPTIONS[] = {
     Shared::headless,
@@ -61,6 +90,10 @@ const pc::Option<DemoCommandLine> OPTIONS[] = {
     {"nosound", 0, nullptr, "no sound device: the music keeps its pace unheard, the show runs as with sound",
      set_nosound},
     {"escape-at", 0, "FRAME", "hold Escape down from that frame on", add_escape},
+    {"start-at", 0, "TIME", "play from TIME on, reached unseen and unheard after the questions:\n"
+                            "M:SS, M:SS.s, seconds (117.5s), a frame (8190f) or a chapter", set_start},
+    {"end-at", 0, "TIME", "end the show at TIME as Escape ends it (the same forms)", set_end},
+    {"chapters", 0, nullptr, "list the chapters with their first frame and time, then end", set_list_chapters},
     Shared::key_at,
     Shared::opens_window,
     Shared::help,
@@ -69,6 +102,15 @@ const pc::Option<DemoCommandLine> OPTIONS[] = {
 // clang-format on
 
 }  // namespace
+
+std::string seek_problem(const DemoCommandLine& line) {
+    const pc::ShowMoment& start = line.machine.start_at;
+    const std::optional<pc::ShowMoment>& end = line.machine.end_at;
+    if (end && start.chapter.empty() && end->chapter.empty() && end->frame <= start.frame)
+        return "--end-at " + pc::show_time_text(end->frame) + " comes before --start-at " +
+               pc::show_time_text(start.frame) + ": nothing would be shown";
+    return {};
+}
 
 const pc::ProgramOptions<DemoCommandLine> DEMO_OPTIONS{
     {"demo",

@@ -9,6 +9,11 @@ enum class SoundCardChoice { ask, sound_blaster, gravis_ultrasound };
 
 struct DemoCommandLine : pc::CommandLine {
     SoundCardChoice card = SoundCardChoice::ask;  // --card sb|gus: no prompts
+    bool list_chapters = false;                   // --chapters: print them and end
 };
 
 extern const pc::ProgramOptions<DemoCommandLine> DEMO_OPTIONS;
+
+// What is wrong with the command line's --start-at and --end-at together (the end must come
+// after the start where both are frames); empty when nothing is.
+std::string seek_problem(const DemoCommandLine& line);

@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/seeking.h"
 
 #include <cstdint>
 #include <string>
@@ -65,19 +66,8 @@ int shut_down(DemoExit::Message message) {
     return 0;
 }
 
-}  // namespace
-
-int run_demo(SoundCardChoice card) {
-    SoundSetup setup{card == SoundCardChoice::sound_blaster ? CARD_SOUND_BLASTER : CARD_GRAVIS_ULTRASOUND, FACTORY_PORT,
-                     FACTORY_IRQ};
-    if (card == SoundCardChoice::ask) {
-        try {
-            setup = ask_sound_setup();
-        } catch (const InputEnded&) {
-            pc::console_write(INPUT_ENDED);
-            return 0;
-        }
-    }
+// From the player's set-up to the shutdown steps: the show as a seek plays it again.
+int play_show(const SoundSetup& setup) {
     if (!player_init(setup.card, setup.port, setup.irq, DMA_CHANNEL)) {
         pc::console_write(SOUND_SETUP_ERROR);
         return 0;
@@ -98,4 +88,21 @@ int run_demo(SoundCardChoice card) {
         return shut_down(exit.message);
     }
     return shut_down(DemoExit::Message::end);
+}
+
+}  // namespace
+
+int run_demo(SoundCardChoice card) {
+    SoundSetup setup{card == SoundCardChoice::sound_blaster ? CARD_SOUND_BLASTER : CARD_GRAVIS_ULTRASOUND, FACTORY_PORT,
+                     FACTORY_IRQ};
+    if (card == SoundCardChoice::ask) {
+        try {
+            setup = ask_sound_setup();
+        } catch (const InputEnded&) {
+            pc::console_write(INPUT_ENDED);
+            return 0;
+        }
+    }
+    // A jump back starts the show again from here, with the same answers.
+    return pc::run_show([setup] { return play_show(setup); });
 }

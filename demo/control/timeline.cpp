@@ -18,6 +18,7 @@
 #include "demo/video/picture_archive.h"
 #include "demo/video/quit.h"
 #include "platform/pc.h"
+#include "platform/seeking.h"
 
 #include <cstdint>
 
@@ -47,9 +48,15 @@ std::string_view current_step = FIRST_STEP;
 
 void step(std::string_view name) { current_step = name; }
 
+// The chapter of this number begins: its first frame is the refresh to come.
+void chapter(std::size_t number) { pc::begin_chapter(CHAPTER_NAMES[number]); }
+enum : std::size_t { TITLE, LAKE, TOWERS, CREDITS, TUNNEL, DISSOLVE, LENS, LOGO, ROTOZOOM, GREETINGS, CLOSING };
+
 // The state that lasts for the whole run, as it stands when the program starts.
 void start_afresh() {
     step(FIRST_STEP);
+    back_buffer.fill(0);
+    picture_buffer.storage.fill(0);
     reset_plasma_phases();
     reset_tunnel_quarter();
     reset_lens_path();
@@ -76,12 +83,14 @@ void draw_silhouette() {
 }
 
 void first_pictures() {
+    chapter(TITLE);
     step("picture_0");
     load_picture(RECORD_TITLE);
     show_picture();
     load_picture(RECORD_LAKESIDE);
     wait_order(CUE_SECOND_PICTURE.order);
 
+    chapter(LAKE);
     step("wipe_out");
     for (int i = 0; i < WIPE_OUT_STEPS; ++i) {
         fill_rows(screen(), WIPE_OUT_ROWS * i, WIPE_OUT_ROWS, 0);
@@ -99,6 +108,7 @@ void first_pictures() {
     load_picture(RECORD_TOWERS);
     wait_order(CUE_THIRD_PICTURE.order);
 
+    chapter(TOWERS);
     step("flash");
     wait_retrace();
     fill_frame(screen(), FLASH_COLOUR);
@@ -110,6 +120,7 @@ void first_pictures() {
 
 void credits() {
     fill_frame(screen(), 0);
+    chapter(CREDITS);
     step("plasma_credits_1");
     credit_line(PLASMA_PALETTE_1, 0, CUE_SECOND_CREDIT.order);
     step("plasma_credits_2");
@@ -134,9 +145,11 @@ void change_module() {
 }
 
 void effect_scenes() {
+    chapter(TUNNEL);
     step("texture_tunnel");
     texture_tunnel();
     load_picture_image(RECORD_DISSOLVE_MASK);
+    chapter(DISSOLVE);
     step("dissolve_clear");
     dissolve_clear();
     load_picture(RECORD_CHART);
@@ -145,13 +158,16 @@ void effect_scenes() {
     load_picture_image(RECORD_DISSOLVE_MASK);
     step("dissolve_reveal");
     dissolve_reveal();
+    chapter(LENS);
     step("bouncing_lens");
     bouncing_lens();
 
     fill_frame(screen(), 0);
+    chapter(LOGO);
     step("dot_logo");
     dot_logo();
 
+    chapter(ROTOZOOM);
     step("silhouette");
     fill_frame(screen(), 0);
     load_picture(RECORD_SILHOUETTE);
@@ -161,11 +177,13 @@ void effect_scenes() {
 
     fill_frame(screen(), 0);
     fill_frame(back_buffer, 0);
+    chapter(GREETINGS);
     step("greetings");
     greetings_scene();
 }
 
 void ending() {
+    chapter(CLOSING);
     step("closing_text");
     fill_frame(screen(), 0);
     draw_text_block(screen(), static_cast<std::uint16_t>(FRAME_WIDTH * CLOSING_TEXT_ROW), CLOSING_TEXT,

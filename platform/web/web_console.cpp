@@ -53,6 +53,7 @@ struct PageConsole {
     std::vector<std::uint32_t> picture = std::vector<std::uint32_t>(WIDTH * HEIGHT);
     std::deque<int> typed;
     bool ended = false;
+    bool quiet = false;  // a run that only looks through the show writes nothing
 };
 
 PageConsole& page_console() {
@@ -101,8 +102,11 @@ void console_begin_show() {}
 
 void console_end_show() { page_console().typed.clear(); }
 
+void console_set_quiet(bool quiet) { page_console().quiet = quiet; }
+
 void console_write(std::string_view text) {
     PageConsole& console = page_console();
+    if (console.quiet) return;
     console.screen.write(text);
     web_console_text(console.screen.text().c_str());
     show_console();
