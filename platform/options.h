@@ -49,10 +49,11 @@ struct Option {
 
 // What a program says of itself in --help and --version.
 struct ProgramText {
-    const char* build_name;  // the name when argv[0] gives none (demo, intro)
-    const char* about;       // the lines after the usage line
-    bool has_sound;          // --help lists the window's keys for the sound
-    const char* version;     // what --version prints
+    const char* build_name;     // the name when argv[0] gives none (demo, intro)
+    const char* about;          // the lines after the usage line
+    bool has_sound;             // --help lists the window's keys for the sound
+    const char* version;        // what --version prints
+    bool has_chapters = false;  // --help lists the window's seek keys
 };
 
 // The values the shared options read.

@@ -116,6 +116,6 @@ const pc::ProgramOptions<DemoCommandLine> DEMO_OPTIONS{
     {"demo",
      "Asks for the sound card (unless --card names it), then plays the show in a window.\n"
      "Escape ends it.\n",
-     true, "Glasswander 1.0"},
+     true, "Glasswander 1.0", true},
     OPTIONS,
 };

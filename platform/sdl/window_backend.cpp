@@ -1,8 +1,9 @@
 // The SDL window backend: frames presented at 4:3 (whole-number prescale, then smooth scaling) on
 // a 70 Hz wall-clock grid, or with vsync on the display's own refreshes where it reports a rate;
 // window keys as set-1 scan codes, the host's keys (Alt+Enter full screen, F12 screenshots, Pause,
-// mute), the close button as Escape held, and the sound, its position told for the moment a frame
-// shows: the SDL device, or the silent clock of a machine without sound.
+// mute, and the seek keys in a show with chapters), the close button as Escape held, and the
+// sound, its position told for the moment a frame shows: the SDL device, or the silent clock of
+// a machine without sound.
 #include "platform/sdl/window_backend.h"
 
 #include "platform/display.h"
@@ -21,6 +22,7 @@
 #include "platform/sdl/window_fullscreen.h"
 #include "platform/sdl/window_keys.h"
 #include "platform/sdl/window_presenter.h"
+#include "platform/seeking.h"
 #include "platform/stderr_message.h"
 
 #include <SDL.h>
@@ -72,6 +74,9 @@ std::unique_ptr<SoundDevice> make_sound_device(bool sound) {
 }
 
 using Clock = FramePacer::Clock;
+
+// How long the title names the chapter a seek has come to.
+constexpr auto CHAPTER_IN_TITLE = std::chrono::seconds(2);
 
 // The display's refresh period where it reports a rate; zero where it reports none (Xvfb).
 std::chrono::nanoseconds refresh_period(SDL_Window* window) {
@@ -128,9 +133,22 @@ public:
         std::this_thread::sleep_until(turn.wait_until);
         if (turn.show) presenter_->show();
         pacer_.end_turn(Clock::now());
+        if (!chapter_.empty() && Clock::now() >= chapter_until_) {
+            chapter_.clear();
+            update_title();
+        }
         pump_events();
         end_if_display_lost();
         if (paused_) hold_while_paused();
+    }
+
+    // After a seek: the frames go on from now, nothing to catch up on; the title names the chapter
+    // for a moment.
+    void resume_show(std::string_view chapter) override {
+        pacer_.resume(Clock::now());
+        chapter_ = chapter;
+        chapter_until_ = Clock::now() + CHAPTER_IN_TITLE;
+        if (window_) update_title();
     }
 
     // After the window system has gone, SDL's video objects are left as they are: freeing them
@@ -269,7 +287,7 @@ private:
     // no key stays down for the program.
     void key_down(const SDL_Keysym& key, bool repeat) {
         if (closed_) return;
-        const HostKey host = host_key(key.scancode, key.mod);
+        const HostKey host = host_key(key.scancode, key.mod, options_.seek_keys);
         if (host != HostKey::none) {
             held_by_host_.set(key.scancode);
             if (!repeat) host_key_pressed(host);
@@ -304,8 +322,19 @@ private:
             sound_->set_muted(muted_);
             update_title();
             break;
+        case HostKey::seek_back: seek(SeekKind::back); break;
+        case HostKey::seek_ahead: seek(SeekKind::ahead); break;
+        case HostKey::previous_chapter: seek(SeekKind::previous_chapter); break;
+        case HostKey::next_chapter: seek(SeekKind::next_chapter); break;
+        case HostKey::seek_start: seek(SeekKind::start); break;
         case HostKey::none: break;
         }
+    }
+
+    // The machine makes the jump at the next refresh; a paused show goes on for it.
+    void seek(SeekKind kind) {
+        request_seek(kind);
+        if (paused_) toggle_pause();
     }
 
     void toggle_fullscreen() {
@@ -322,7 +351,9 @@ private:
         update_title();
     }
 
-    void update_title() { SDL_SetWindowTitle(window_, window_title(options_.title, paused_, muted_).c_str()); }
+    void update_title() {
+        SDL_SetWindowTitle(window_, window_title(options_.title, paused_, muted_, chapter_).c_str());
+    }
 
     // The frame shown, at 4:3 and the whole scale of the picture in the window, into the
     // current folder from a terminal, else into the desktop's pictures folder.
@@ -351,6 +382,8 @@ private:
     DisplaySize native_size_{0, 0};
     std::vector<std::uint32_t> frame_;  // the last frame at its native size
     FramePacer pacer_;
+    std::string chapter_;  // named in the title until chapter_until_
+    Clock::time_point chapter_until_{};
     bool closed_ = false;
     bool paused_ = false;
     bool muted_ = false;

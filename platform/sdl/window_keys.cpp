@@ -86,21 +86,30 @@ PcKey pc_key(SDL_Scancode key, Uint16 modifiers) {
     return {0, 0};
 }
 
-HostKey host_key(SDL_Scancode key, Uint16 modifiers) {
+HostKey host_key(SDL_Scancode key, Uint16 modifiers, bool seek_keys) {
     const bool control = (modifiers & KMOD_CTRL) != 0;
     if ((key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) && (modifiers & KMOD_ALT) != 0)
         return HostKey::fullscreen;
     if (key == SDL_SCANCODE_F12) return HostKey::screenshot;
     if (key == SDL_SCANCODE_PAUSE || (key == SDL_SCANCODE_P && control)) return HostKey::pause;
     if (key == SDL_SCANCODE_M && control) return HostKey::mute;
-    return HostKey::none;
+    if (!seek_keys) return HostKey::none;
+    switch (key) {
+    case SDL_SCANCODE_LEFT: return HostKey::seek_back;
+    case SDL_SCANCODE_RIGHT: return HostKey::seek_ahead;
+    case SDL_SCANCODE_PAGEUP: return HostKey::previous_chapter;
+    case SDL_SCANCODE_PAGEDOWN: return HostKey::next_chapter;
+    case SDL_SCANCODE_HOME: return HostKey::seek_start;
+    default: return HostKey::none;
+    }
 }
 
-std::string window_title(const std::string& title, bool paused, bool muted) {
-    if (paused && muted) return title + " (paused: Pause resumes; muted: Ctrl+M)";
-    if (paused) return title + " (paused: Pause resumes)";
-    if (muted) return title + " (muted: Ctrl+M)";
-    return title;
+std::string window_title(const std::string& title, bool paused, bool muted, const std::string& chapter) {
+    const std::string named = chapter.empty() ? title : title + ": " + chapter;
+    if (paused && muted) return named + " (paused: Pause resumes; muted: Ctrl+M)";
+    if (paused) return named + " (paused: Pause resumes)";
+    if (muted) return named + " (muted: Ctrl+M)";
+    return named;
 }
 
 }  // namespace pc

@@ -19,12 +19,26 @@ struct PcKey {
 PcKey pc_key(SDL_Scancode key, Uint16 modifiers);
 
 // The window's own keys, which never reach the program: Alt+Enter switches full screen, F12
-// saves a screenshot, Pause (or Ctrl+P) pauses picture and sound, Ctrl+M mutes the sound.
-enum class HostKey { none, fullscreen, screenshot, pause, mute };
+// saves a screenshot, Pause (or Ctrl+P) pauses picture and sound, Ctrl+M mutes the sound. In a
+// show with chapters (`seek_keys`) Left and Right jump 10 s back and ahead, Page Up and Page Down
+// to the previous and next chapter, Home to the start.
+enum class HostKey {
+    none,
+    fullscreen,
+    screenshot,
+    pause,
+    mute,
+    seek_back,
+    seek_ahead,
+    previous_chapter,
+    next_chapter,
+    seek_start
+};
 
-HostKey host_key(SDL_Scancode key, Uint16 modifiers);
+HostKey host_key(SDL_Scancode key, Uint16 modifiers, bool seek_keys = false);
 
-// The window's title, saying what the host keys have switched on and how to switch it off.
-std::string window_title(const std::string& title, bool paused, bool muted);
+// The window's title, saying what the host keys have switched on and how to switch it off, and
+// the chapter just jumped to (when not empty).
+std::string window_title(const std::string& title, bool paused, bool muted, const std::string& chapter = {});
 
 }  // namespace pc

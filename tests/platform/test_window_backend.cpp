@@ -5,6 +5,7 @@
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "platform/sdl/renderer_probe.h"
+#include "platform/seeking.h"
 #include "platform/stderr_message.h"
 #include "platform/vga.h"
 
@@ -310,6 +311,70 @@ TEST_F(WindowBackend, TheCloseButtonHoldsEscapeDownForGood) {
     push_key(SDL_KEYDOWN, SDL_SCANCODE_A);
     EXPECT_EQ(port_after_refresh(), pc::SCAN_ESCAPE);
     EXPECT_EQ(port_after_refresh(), pc::SCAN_ESCAPE);
+}
+
+// The seek keys of a show with chapters, each pressed once at a frame of its own: Right jumps
+// 10 s ahead, Page Down to the next chapter to begin, Left 10 s back and Home to the start (both
+// replaying the show from its start unseen); the trace holds only the frames seen, and no key
+// ever reaches the keyboard port.
+TEST_F(WindowBackend, SeekKeysMoveTheShowAndNeverReachTheProgram) {
+    pc::MachineOptions options;
+    options.scale = 1;
+    options.seek_keys = true;
+    options.trace_file = (folder_ / "trace.txt").string();
+    pc::start_machine(options);
+    struct Press {
+        std::uint32_t frame;
+        SDL_Scancode key;
+    };
+    const Press presses[] = {
+        {5, SDL_SCANCODE_RIGHT}, {720, SDL_SCANCODE_PAGEDOWN}, {1010, SDL_SCANCODE_LEFT}, {320, SDL_SCANCODE_HOME}};
+    std::size_t pressed = 0;
+    std::uint8_t port_seen = 0;
+    bool key_seen = false;
+    std::string title_after_chapter;
+    const int result = pc::run_show([&] {
+        pc::open_display();
+        pc::set_video_mode(pc::MODE_GRAPHICS_320X200);
+        for (;;) {
+            const std::uint32_t frame = pc::frame_number();
+            if (frame == 0) pc::begin_chapter("one");
+            if (frame == 1000) pc::begin_chapter("two");
+            if (frame == 1001) title_after_chapter = SDL_GetWindowTitle(window());
+            if (pressed == std::size(presses) && frame == 10) return 7;
+            if (pressed < std::size(presses) && frame == presses[pressed].frame) {
+                push_key(SDL_KEYDOWN, presses[pressed].key);
+                push_key(SDL_KEYUP, presses[pressed].key);
+                ++pressed;
+            }
+            pc::idle();
+            port_seen |= pc::in_port(pc::KEYBOARD_DATA_PORT);
+            key_seen = key_seen || pc::key_waiting();
+        }
+    });
+    EXPECT_EQ(result, 7);
+    EXPECT_EQ(port_seen, 0) << "a seek key reached the keyboard port";
+    EXPECT_FALSE(key_seen) << "a seek key reached the key buffer";
+    EXPECT_EQ(title_after_chapter, "Glasswander: two");
+    ASSERT_TRUE(pc::stop_machine());
+
+    // Each run of frames seen: from, to.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
+    std::ifstream trace(folder_ / "trace.txt");
+    for (std::uint32_t frame; trace >> frame; trace.ignore(256, '\n')) {
+        if (!runs.empty() && runs.back().second + 1 == frame)
+            runs.back().second = frame;
+        else
+            runs.push_back({frame, frame});
+    }
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {
+        {0, 5},        // Right, taken while frame 5 shows: 10 s on from the next refresh
+        {706, 720},    // Page Down: on to the next chapter's first frame
+        {1000, 1010},  // Left: 10 s back from 1011, the show replayed from its start unseen
+        {311, 320},    // Home
+        {0, 9},
+    };
+    EXPECT_EQ(runs, expected);
 }
 
 TEST_F(WindowBackend, RefreshesKeepTheir70HzGridAndSkipWhatAStallMissed) {

@@ -58,12 +58,14 @@ TEST(WindowKeys, EveryTypingKeyOfTheMainBlockHasItsOwnCode) {
     }
 }
 
-// The window keeps these for itself; their look-alikes are the program's.
+// The window keeps these for itself; their look-alikes are the program's. The seek keys are the
+// window's only in a show with chapters: the intro's arrows are the program's.
 TEST(WindowKeys, HostKeysAreAltEnterF12PauseAndControlM) {
     struct HostCase {
         SDL_Scancode key;
         Uint16 modifiers;
         pc::HostKey host;
+        bool seek_keys = false;
     };
     const HostCase cases[] = {
         {SDL_SCANCODE_RETURN, KMOD_LALT, pc::HostKey::fullscreen},
@@ -80,10 +82,20 @@ TEST(WindowKeys, HostKeysAreAltEnterF12PauseAndControlM) {
         {SDL_SCANCODE_M, KMOD_LCTRL, pc::HostKey::mute},
         {SDL_SCANCODE_M, KMOD_LSHIFT, pc::HostKey::none},
         {SDL_SCANCODE_LCTRL, KMOD_LCTRL, pc::HostKey::none},  // Ctrl itself is the program's
+        {SDL_SCANCODE_LEFT, KMOD_NONE, pc::HostKey::seek_back, true},
+        {SDL_SCANCODE_RIGHT, KMOD_NONE, pc::HostKey::seek_ahead, true},
+        {SDL_SCANCODE_PAGEUP, KMOD_NONE, pc::HostKey::previous_chapter, true},
+        {SDL_SCANCODE_PAGEDOWN, KMOD_LSHIFT, pc::HostKey::next_chapter, true},
+        {SDL_SCANCODE_HOME, KMOD_NONE, pc::HostKey::seek_start, true},
+        {SDL_SCANCODE_F12, KMOD_NONE, pc::HostKey::screenshot, true},
+        {SDL_SCANCODE_UP, KMOD_NONE, pc::HostKey::none, true},
+        {SDL_SCANCODE_KP_4, KMOD_NONE, pc::HostKey::none, true},  // the keypad's arrow is the program's
+        {SDL_SCANCODE_LEFT, KMOD_NONE, pc::HostKey::none},
+        {SDL_SCANCODE_HOME, KMOD_NONE, pc::HostKey::none},
     };
     for (const HostCase& c : cases)
-        EXPECT_EQ(pc::host_key(c.key, c.modifiers), c.host)
-            << SDL_GetScancodeName(c.key) << " modifiers " << c.modifiers;
+        EXPECT_EQ(pc::host_key(c.key, c.modifiers, c.seek_keys), c.host)
+            << SDL_GetScancodeName(c.key) << " modifiers " << c.modifiers << " seek keys " << c.seek_keys;
 }
 
 TEST(WindowKeys, TheTitleSaysWhatIsSwitchedOnAndHowToSwitchItOff) {
@@ -91,6 +103,8 @@ TEST(WindowKeys, TheTitleSaysWhatIsSwitchedOnAndHowToSwitchItOff) {
     EXPECT_EQ(pc::window_title("Show", true, false), "Show (paused: Pause resumes)");
     EXPECT_EQ(pc::window_title("Show", false, true), "Show (muted: Ctrl+M)");
     EXPECT_EQ(pc::window_title("Show", true, true), "Show (paused: Pause resumes; muted: Ctrl+M)");
+    EXPECT_EQ(pc::window_title("Show", false, false, "logo"), "Show: logo");
+    EXPECT_EQ(pc::window_title("Show", false, true, "logo"), "Show: logo (muted: Ctrl+M)");
 }
 
 }  // namespace
