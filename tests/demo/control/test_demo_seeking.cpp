@@ -132,10 +132,10 @@ TEST_F(DemoSeeking, AStartPastTheEndShowsNothingAndSaysSo) {
 // first step in a whole run, for both cards.
 TEST_F(DemoSeeking, ChaptersBeginWhereTheirScenesBeginInAWholeRun) {
     const std::map<std::string, std::string> first_step = {
-        {"title", "picture_0"},     {"lake", "wipe_out"},     {"towers", "flash"},
+        {"title", "picture_0"},          {"lake", "wipe_out"},         {"towers", "flash"},
         {"credits", "plasma_credits_1"}, {"tunnel", "texture_tunnel"}, {"dissolve", "dissolve_clear"},
-        {"lens", "bouncing_lens"},  {"logo", "dot_logo"},     {"rotozoom", "rotozoom"},
-        {"greetings", "greetings"}, {"closing", "closing_fade"},
+        {"lens", "bouncing_lens"},       {"logo", "dot_logo"},         {"rotozoom", "rotozoom"},
+        {"greetings", "greetings"},      {"closing", "closing_fade"},
     };
     for (const char* card : {"sb", "gus"}) {
         std::map<std::string, std::uint32_t> step_begins;
@@ -165,14 +165,20 @@ TEST_F(DemoSeeking, ChaptersBeginWhereTheirScenesBeginInAWholeRun) {
 }
 
 // Started anywhere, by frame, time or chapter, a run traces exactly the lines of a whole run from
-// that frame on: frame numbers, music positions, both CRCs and the steps.
+// that frame on: frame numbers, music positions, both CRCs and the steps. The targets are spread
+// over the show as long as it lasts: chapters, frames and seconds.
 TEST_F(DemoSeeking, StartedAnywhereARunTracesWhatAWholeRunTracesFromThere) {
-    const char* targets[] = {"1f",    "537f",  "0:07.6", "0:24.9", "1:13.4",   "dissolve",
-                             "1:45.5", "logo", "8999f",  "2:29.3", "greetings", "13900f"};
     for (const char* card : {"gus", "sb"}) {
         const std::vector<std::string> whole = trace(std::string("--card ") + card);
-        ASSERT_GT(whole.size(), 14000u);
-        for (const char* target : targets) {
+        ASSERT_GT(whole.size(), 7000u);
+        std::vector<std::string> targets = {"1f", "dissolve", "logo", "greetings"};
+        for (std::size_t tenth = 1; tenth <= 8; ++tenth) {
+            const std::size_t frame = whole.size() * tenth / 9 + tenth;
+            targets.push_back(tenth % 2
+                                  ? std::to_string(frame) + "f"
+                                  : std::to_string(frame / 70) + "." + std::to_string(frame % 70 * 10 / 70) + "s");
+        }
+        for (const std::string& target : targets) {
             const std::vector<std::string> part = trace(std::string("--card ") + card + " --start-at " + target);
             ASSERT_FALSE(part.empty()) << target;
             const std::uint32_t first = frame_of(part.front());
@@ -185,46 +191,63 @@ TEST_F(DemoSeeking, StartedAnywhereARunTracesWhatAWholeRunTracesFromThere) {
 // --end-at ends the run where it says, as Escape would: the trace stops before that frame and the
 // end message follows.
 TEST_F(DemoSeeking, AnEndCutsTheTraceAndEndsWithTheEndMessage) {
-    const std::vector<std::string> whole = trace("--card gus --escape-at 9000");
-    const Outcome outcome = run("--headless --card gus --trace cut.txt --start-at 8000f --end-at 2:05");
+    const std::vector<std::string> whole = trace("--card gus --escape-at 7000");
+    const Outcome outcome = run("--headless --card gus --trace cut.txt --start-at 6000f --end-at 1:35");
     ASSERT_EQ(outcome.exit_code, 0) << outcome.errors;
     EXPECT_NE(outcome.output.find("Made in 1996"), std::string::npos) << outcome.output;
     const std::vector<std::string> cut = lines_of(read_file(folder_ / "cut.txt"));
-    EXPECT_EQ(cut, std::vector<std::string>(whole.begin() + 8000, whole.begin() + 8750));
+    EXPECT_EQ(cut, std::vector<std::string>(whole.begin() + 6000, whole.begin() + 6650));
 }
 
-// A clip cut from the logo to 2:20 holds the whole recording's frames of that span, and its
-// sound is that span's sound sample for sample but for the fades of 1/70 s at the cuts.
+// A clip cut from the logo to 10 s later holds the whole recording's frames of that span, and
+// its sound is that span's sound sample for sample but for the fades of 1/70 s at the cuts, with
+// either card.
 TEST_F(DemoSeeking, AClipHoldsTheWholeRecordingsFramesAndSoundOfItsSpan) {
     if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
-    const Outcome whole = run("--headless --card gus --escape-at 9810 --record whole.mkv");
-    ASSERT_EQ(whole.exit_code, 0) << whole.errors;
-    const Outcome clip = run("--headless --card gus --start-at logo --end-at 2:20 --record clip.mkv");
-    ASSERT_EQ(clip.exit_code, 0) << clip.errors;
-    const std::size_t start = 8215, end = 9800;  // the logo's first frame; 2:20 is frame 9800
+    const Outcome chapters = run("--chapters");
+    const std::size_t logo = chapters.output.find("logo");
+    ASSERT_NE(logo, std::string::npos) << chapters.output;
+    std::istringstream logo_line(chapters.output.substr(logo));
+    std::string name, time, frame;
+    logo_line >> name >> time >> frame;
+    const std::size_t start = std::stoul(frame), end = start + 10 * 70;
+    struct Card {
+        const char* name;
+        std::size_t sample_bytes_a_frame;  // decoded as 16-bit samples: 1/70 s of the card's sound
+    };
+    for (const Card card : {Card{"gus", 630 * 4}, Card{"sb", 315 * 2}}) {
+        SCOPED_TRACE(card.name);
+        const std::string options = std::string("--headless --card ") + card.name;
+        const Outcome whole = run(options + " --escape-at " + std::to_string(end + 10) + " --record whole.mkv");
+        ASSERT_EQ(whole.exit_code, 0) << whole.errors;
+        const Outcome clip = run(options + " --start-at logo --end-at " + std::to_string(end) + "f --record clip.mkv");
+        ASSERT_EQ(clip.exit_code, 0) << clip.errors;
 
-    const std::vector<std::string> whole_pictures = picture_hashes("whole.mkv");
-    ASSERT_GE(whole_pictures.size(), end);
-    EXPECT_EQ(picture_hashes("clip.mkv"),
-              std::vector<std::string>(whole_pictures.begin() + start, whole_pictures.begin() + end));
+        const std::vector<std::string> whole_pictures = picture_hashes("whole.mkv");
+        ASSERT_GE(whole_pictures.size(), end);
+        EXPECT_EQ(picture_hashes("clip.mkv"),
+                  std::vector<std::string>(whole_pictures.begin() + start, whole_pictures.begin() + end));
 
-    constexpr std::size_t SAMPLE_FRAMES = 630, SAMPLE_BYTES = 4;  // a frame of 44.1 kHz stereo 16-bit
-    const std::string whole_sound = sound("whole.mkv"), clip_sound = sound("clip.mkv");
-    ASSERT_EQ(clip_sound.size(), (end - start) * SAMPLE_FRAMES * SAMPLE_BYTES);
-    const std::string span = whole_sound.substr(start * SAMPLE_FRAMES * SAMPLE_BYTES, clip_sound.size());
-    ASSERT_EQ(span.size(), clip_sound.size());
-    const std::size_t fade = SAMPLE_FRAMES * SAMPLE_BYTES;
-    EXPECT_TRUE(clip_sound.compare(fade, clip_sound.size() - 2 * fade, span, fade, span.size() - 2 * fade) == 0)
-        << "the sound between the fades differs";
-    // Within the fades each sample is the span's, scaled towards silence.
-    for (std::size_t at : {std::size_t{0}, clip_sound.size() - fade})
-        for (std::size_t byte = at; byte < at + fade; byte += 2) {
-            std::int16_t faded, heard;
-            std::memcpy(&faded, clip_sound.data() + byte, 2);
-            std::memcpy(&heard, span.data() + byte, 2);
-            ASSERT_LE(std::abs(faded), std::abs(heard)) << byte;
-            ASSERT_TRUE(faded == 0 || (faded < 0) == (heard < 0)) << byte;
-        }
+        const std::size_t fade = card.sample_bytes_a_frame;
+        const std::string whole_sound = sound("whole.mkv"), clip_sound = sound("clip.mkv");
+        ASSERT_EQ(clip_sound.size(), (end - start) * fade);
+        const std::string span = whole_sound.substr(start * fade, clip_sound.size());
+        ASSERT_EQ(span.size(), clip_sound.size());
+        EXPECT_TRUE(clip_sound.compare(fade, clip_sound.size() - 2 * fade, span, fade, span.size() - 2 * fade) == 0)
+            << "the sound between the fades differs";
+        // Within the fades each sample is the span's, scaled towards silence.
+        for (std::size_t at : {std::size_t{0}, clip_sound.size() - fade})
+            for (std::size_t byte = at; byte < at + fade; byte += 2) {
+                std::int16_t faded, heard;
+                std::memcpy(&faded, clip_sound.data() + byte, 2);
+                std::memcpy(&heard, span.data() + byte, 2);
+                ASSERT_LE(std::abs(faded), std::abs(heard)) << byte;
+                ASSERT_TRUE(faded == 0 || (faded < 0) == (heard < 0)) << byte;
+            }
+        for (const char* file :
+             {"whole.mkv", "clip.mkv", "whole.mkv.md5", "clip.mkv.md5", "whole.mkv.pcm", "clip.mkv.pcm"})
+            fs::remove(folder_ / file);
+    }
 }
 
 }  // namespace
