@@ -15,22 +15,16 @@ TEST(ShowTime, ValidFormsNameTheFrameShowingAtThatMoment) {
         const char* chapter;
     };
     const Case cases[] = {
-        {"0:00", 0, ""},
-        {"2:20", 9800, ""},
-        {"0:07.6", 532, ""},      // 7.6 s: 532 frames exactly
-        {"0:00.01", 0, ""},       // inside frame 0
-        {"0:00.015", 1, ""},      // 1.05 frames: frame 1 shows then
-        {"1:59.99", 8399, ""},    // just before 2:00
-        {"10:00", 42000, ""},
-        {"117.5s", 8225, ""},
-        {"0s", 0, ""},
-        {"0.5s", 35, ""},
-        {"3s", 210, ""},
-        {"8190f", 8190, ""},
-        {"0f", 0, ""},
-        {"4294967295f", 4294967295u, ""},
-        {"logo", 0, "logo"},
-        {"Greetings", 0, "greetings"},  // names are taken in lower case
+        {"0:00", 0, ""},       {"2:20", 9800, ""},
+        {"0:07.6", 532, ""},    // 7.6 s: 532 frames exactly
+        {"0:00.01", 0, ""},     // inside frame 0
+        {"0:00.015", 1, ""},    // 1.05 frames: frame 1 shows then
+        {"1:59.99", 8399, ""},  // just before 2:00
+        {"10:00", 42000, ""},  {"117.5s", 8225, ""},
+        {"0s", 0, ""},         {"0.5s", 35, ""},
+        {"3s", 210, ""},       {"8190f", 8190, ""},
+        {"0f", 0, ""},         {"4294967295f", 4294967295u, ""},
+        {"logo", 0, "logo"},   {"Greetings", 0, "greetings"},  // names are taken in lower case
     };
     for (const Case& c : cases) {
         const pc::ParsedMoment parsed = pc::parse_show_moment(c.text);
