@@ -61,7 +61,9 @@ const std::vector<Placement> PLACEMENTS = {
     {.character = 'I', .slab_width = 14},
     {'J'},
     {'K'},
-    {'L'},
+    // The L ends the longest line of the closing text in the last column of the screen: drawn a
+    // little narrower at the left of its cell, it leaves that line 8 pixels from the right edge.
+    {.character = 'L', .first_column = 0, .last_column = 11},
     {'M'},
     {'N'},
     {.character = 'O', .round_top = true},

@@ -3,7 +3,10 @@
 // detail up close (graticule, rhumb lines, waterlines, a compass rose, lettering), so the
 // magnifying lens that travels over it reads at once.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
+#include <string>
 
 #include "lettering.h"
 #include "pictures.h"
@@ -25,10 +28,28 @@ const Vec3 INK = rgb(52, 34, 22);
 const Vec3 RED_INK = rgb(150, 52, 36);
 const Vec3 COMPASS_CENTRE{1.55, 0, -0.75};  // on the desk plane (x, z), in open sea
 constexpr double LAND_LEVEL = 0.1;
+// The engraved strokes of land and sea: bold enough and close enough to stay crisp lines on the
+// screen (about four pixels apart, over a pixel wide).
+constexpr double HATCH_STEP = 0.06;
+constexpr double HATCH_WIDTH = 0.03;
+// The stippled sandbanks along the coast, before the strokes of the open sea.
+constexpr double SANDBANK = 0.1;
 
 // Coverage of a line of `width` (in units) at distance `d` from its middle, softened over a texel.
 double ink_line(double d, double width) {
     return std::clamp((width / 2 - std::abs(d)) * TEXELS_PER_UNIT + 0.5, 0.0, 1.0);
+}
+
+// Stipple: ink dots on a jittered grid of `cell` units, about `share` of the cells dotted.
+double stipple(double u, double v, double cell, double share) {
+    const double gu = std::floor(u / cell), gv = std::floor(v / cell);
+    const auto hash =
+        static_cast<std::uint32_t>(static_cast<std::int64_t>(gu) * 73856093 ^ static_cast<std::int64_t>(gv) * 19349663);
+    const std::uint32_t mixed = (hash ^ (hash >> 13)) * 1274126177u;
+    if ((mixed & 0xFF) > share * 255) return 0.0;
+    const double cu = (gu + 0.3 + 0.4 * ((mixed >> 8) & 0xFF) / 255.0) * cell;
+    const double cv = (gv + 0.3 + 0.4 * ((mixed >> 16) & 0xFF) / 255.0) * cell;
+    return ink_line(std::hypot(u - cu, v - cv), 0.36 * cell * 2);
 }
 
 // Distance to the nearest multiple of `step`.
@@ -56,14 +77,22 @@ Vec3 chart_at(double u, double v) {
     const double distance = (f - LAND_LEVEL) / std::max(0.05, std::hypot(gu, gv));  // > 0 on land
     if (distance > 0) {
         c = lerp(c, rgb(214, 190, 128), 0.6 * smoothstep(0.0, 0.05, distance));
-        // Hills: short hatching strokes along the slope.
-        const double hatch = to_grid(u * 0.8 + v * 0.6 + 0.3 * f, 0.035);
-        if (distance > 0.12 && fbm3(Vec3{u * 3, v * 3, 9}, 3) > 0.15) c = lerp(c, INK, 0.45 * ink_line(hatch, 0.006));
+        // The land engraved in strokes along the slope, crossed where the hills rise.
+        const double hatch = to_grid(u * 0.8 + v * 0.6 + 0.3 * f, HATCH_STEP);
+        c = lerp(c, INK, 0.9 * ink_line(hatch, HATCH_WIDTH));
+        // The hills crossed by a second set of strokes.
+        if (distance > 0.03) c = lerp(c, INK, 0.7 * ink_line(to_grid(u * 0.6 - v * 0.8, HATCH_STEP), HATCH_WIDTH));
     } else {
         c = lerp(c, rgb(168, 192, 182), 0.3 + 0.3 * (1 - smoothstep(0.0, 0.4, -distance)));
         for (double ring : {0.035, 0.075, 0.125}) c = lerp(c, INK, 0.6 * ink_line(-distance - ring, 0.005));
-        // The engraver's sea: level strokes across all open water, a little wavy.
-        if (-distance > 0.17) c = lerp(c, INK, 0.5 * ink_line(to_grid(v + 0.01 * std::sin(u * 9), 0.085), 0.008));
+        // Sandbanks along the coast, stippled.
+        if (-distance < SANDBANK) c = lerp(c, INK, stipple(u, v, 0.035, 0.9 - 0.5 * -distance / SANDBANK));
+        // The engraver's sea: close slanting strokes across all open water, a little wavy, so
+        // that the glass passing over it shows every line bent.
+        if (-distance > SANDBANK)
+            c = lerp(
+                c, INK,
+                1.0 * ink_line(to_grid(v + 0.02 * std::sin(u * 14 + 3 * std::sin(v * 5)), HATCH_STEP), HATCH_WIDTH));
         // Rhumb lines from the compass rose, sixteen ways, only over the sea.
         const double du = u - COMPASS_CENTRE.x, dv = v - COMPASS_CENTRE.z;
         const double r = std::hypot(du, dv);
@@ -133,14 +162,16 @@ ColourImage draw_chart() {
         return Vec3{std::pow(c.x, 1 / 2.2), std::pow(c.y, 1 / 2.2), std::pow(c.z, 1 / 2.2)};
     };
     for (Vec3& p : chart.pixels) p = display(p);
-    auto lettering = [](const char* font, int height, double tracking, const Vec3& colour) {
+    // Each name stands in a clear margin of paper, as an engraver leaves it among the strokes.
+    const Vec3 clear_paper = display(rgb(228, 208, 162));
+    auto lettering = [&](const char* font, int height, double tracking, const Vec3& colour) {
         return LetteringStyle{.font_path = font,
                               .pixel_height = height,
                               .tracking = tracking,
                               .fill_top = colour,
                               .fill_bottom = colour,
-                              .outline = colour,
-                              .outline_width = 0,
+                              .outline = clear_paper,
+                              .outline_width = 3,
                               .shadow_offset = 0,
                               .shadow_strength = 0,
                               .bevel = 0};
@@ -159,7 +190,7 @@ ColourImage draw_chart() {
         double u, v;
     };
     constexpr const char* SERIF = "/usr/share/fonts/opentype/urw-base35/P052-Roman.otf";
-    constexpr const char* ITALIC = "/usr/share/fonts/opentype/urw-base35/P052-Italic.otf";
+    constexpr const char* ITALIC = "/usr/share/fonts/opentype/urw-base35/P052-BoldItalic.otf";
     const Label LABELS[] = {
         {"MARE LUCIDUM", SERIF, 72, 18, true, -0.6, 2.1},
         {"Tabula nova vitrei maris", ITALIC, 44, 2, false, -0.6, 1.7},
@@ -177,6 +208,27 @@ ColourImage draw_chart() {
         draw_lettering(chart, label.text, x, y,
                        lettering(label.font, label.height, label.tracking, label.red ? red : ink));
     }
+    // Soundings: small depths in fathoms scattered over the open sea, clear of the names, the
+    // rose and the coast, as on every working chart.
+    for (int row = 0; row < 12; ++row) {
+        for (int column = 0; column < 16; ++column) {
+            const unsigned hash =
+                (static_cast<unsigned>(row) * 73856093u) ^ (static_cast<unsigned>(column) * 19349663u);
+            const double u = CHART_LEFT + 0.35 + 0.39 * column + 0.12 * ((hash >> 4) % 7) / 6.0;
+            const double v = CHART_NEAR + 0.3 + 0.37 * row + 0.1 * ((hash >> 9) % 5) / 4.0;
+            const double to_rose = std::hypot(u - COMPASS_CENTRE.x, v - COMPASS_CENTRE.z);
+            bool clear = land_field(u, v) < LAND_LEVEL - 0.12 && to_rose > 0.7;
+            for (const Label& label : LABELS)
+                if (std::abs(v - label.v) < 0.16 && std::abs(u - label.u) < 0.08 * std::strlen(label.text) + 0.15)
+                    clear = false;
+            if (!clear) continue;
+            double x, y;
+            at(u, v, x, y);
+            const std::string depth = std::to_string(4 + (hash >> 13) % 37);
+            draw_lettering(chart, depth, x, y, lettering(ITALIC, 30, 0, ink));
+        }
+    }
+
     // The scale bar under its numbers, chequered by tens.
     for (int k = 0; k < 3; ++k) {
         double x0, y0, x1, y1;
@@ -236,7 +288,7 @@ archive::Picture chart_picture(int samples) {
 
     Scene scene;
     scene.sky = room;
-    scene.camera = {{0.0, 6.2, -0.85}, {0.0, 0.0, 0.1}, 40};
+    scene.camera = {{0.0, 6.2, -0.75}, {0.0, 0.0, 0.25}, 33};
     scene.ambient_up = rgb(88, 78, 66);
     scene.ambient_down = rgb(20, 16, 12);
     scene.lights.push_back({Vec3{-0.7, 0.6, 0.4} * 40, 4, rgb(255, 242, 220) * 2.0});

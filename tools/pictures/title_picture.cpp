@@ -100,7 +100,7 @@ archive::Picture title_picture(int samples) {
     ColourImage image = render(scene, 320, 200, samples);
 
     const LetteringStyle title{.font_path = TITLE_FONT,
-                               .pixel_height = 43,
+                               .pixel_height = 40,
                                .tracking = 0.5,
                                .fill_top = {1.0, 0.97, 0.85},
                                .fill_bottom = {0.95, 0.62, 0.25},
@@ -111,7 +111,7 @@ archive::Picture title_picture(int samples) {
                                .glow = {0.35, 0.18, 0.10},
                                .glow_radius = 3,
                                .bevel = 0.7};
-    draw_lettering(image, "Glasswander", 160, 10, title);
+    draw_lettering(image, "Glasswander", 160, 18, title);  // 16 pixels or more from every edge
 
     const LetteringStyle group{.font_path = GROUP_FONT,
                                .pixel_height = 20,
@@ -122,7 +122,7 @@ archive::Picture title_picture(int samples) {
                                .outline_width = 1.2,
                                .shadow_offset = 2,
                                .bevel = 0.5};
-    draw_lettering(image, "VELTRIX", 160, 176, group);
+    draw_lettering(image, "VELTRIX", 160, 166, group);
 
     return quantise(image, {0.0, {{0, {0, 0, 0}}}});
 }

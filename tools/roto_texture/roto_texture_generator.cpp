@@ -1,5 +1,7 @@
 // Paints the rotozoom's tile: a glowing disc, hot red at the centre through magenta and violet to
-// dark blue at the edges, so that tiles side by side form a grid of glows; and its palette.
+// dark blue at the edges, so that tiles side by side form a grid of glows, with a cut star of
+// four points (each point lit on one side, shaded on the other) and a thin ring drawn into it, so
+// that the window's turning and zooming read at once; and its palette.
 //
 //   roto_texture_generator OUTPUT.cpp
 //
@@ -11,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 #include <vector>
 
 #include "demo/data/roto_texture.h"
@@ -74,13 +77,38 @@ ArtworkPalette make_palette() {
     return palette;
 }
 
+// Coverage (0..1) of an edge at signed distance `d` texels, smoothed over one texel.
+double cover(double d) { return std::clamp(0.5 - d, 0.0, 1.0); }
+
+// The drawing laid over the glow at (x, y) from the centre: the ring, then the star's points
+// (the lit half bright, the shaded half a deep violet), each outlined dark.
+double drawn(double x, double y, double glow) {
+    constexpr double PI = std::numbers::pi;
+    constexpr double RING = 46.0, POINT_LENGTH = 38.0, POINT_WIDTH = 11.0;
+    const double r = std::hypot(x, y);
+    double value = glow;
+    value += (0.85 - value) * cover(std::abs(r - RING) - 1.5);
+    value += (0.05 - value) * cover(std::abs(r - RING) - 3.0) * (1.0 - cover(std::abs(r - RING) - 1.5));
+    const double angle = std::atan2(y, x);
+    const double nearest = std::round(angle / (PI / 2)) * (PI / 2);
+    const double along = r * std::cos(angle - nearest), across = r * std::sin(angle - nearest);
+    const double half_width = POINT_WIDTH * (1.0 - along / POINT_LENGTH);
+    if (along > 0.0 && along < POINT_LENGTH) {
+        const double inside = half_width - std::abs(across);  // > 0 inside the point
+        const double face = across > 0.0 ? 1.0 : 0.28;
+        value += (0.03 - value) * cover(-inside - 1.0) * (1.0 - cover(-inside));
+        value += (face - value) * cover(-inside);
+    }
+    return std::clamp(value, 0.0, 1.0);
+}
+
 std::vector<int> make_texture() {
     std::vector<int> texture;
     for (int ty = 0; ty < SIDE; ++ty) {
         for (int tx = 0; tx < SIDE; ++tx) {
-            const double d = std::hypot(tx - CENTRE, ty - CENTRE);
-            texture.push_back(DARKEST_ENTRY +
-                              static_cast<int>(std::lround(brightness(d) * (HOTTEST_ENTRY - DARKEST_ENTRY))));
+            const double x = tx - CENTRE, y = ty - CENTRE;
+            const double value = drawn(x, y, brightness(std::hypot(x, y)));
+            texture.push_back(DARKEST_ENTRY + static_cast<int>(std::lround(value * (HOTTEST_ENTRY - DARKEST_ENTRY))));
         }
     }
     return texture;

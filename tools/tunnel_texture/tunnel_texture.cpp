@@ -1,5 +1,7 @@
 // Paints the tunnel's wall: soft colour clouds on a 128 x 128 torus (so the texture wraps without
-// a seam both ways) through a smooth 256-entry ramp, and writes texture and palette as one block
+// a seam both ways) through a smooth 256-entry ramp, set in large panels: dark ribs across the
+// tunnel every quarter of the texture and seams along it every eighth, each panel lit along one
+// edge, so that the flight and the twist read at speed. Writes texture and palette as one block
 // in a C++ source file.
 //
 //   tunnel_texture OUTPUT.cpp
@@ -21,6 +23,8 @@ constexpr int SIDE = static_cast<int>(TUNNEL_TEXTURE_SIDE);
 constexpr double TURN = 2.0 * std::numbers::pi / SIDE;
 constexpr double CLOUD_WEIGHT = 0.35;  // how strongly the clouds break up the broad layout
 constexpr double RANK_WEIGHT = 0.7;    // how evenly the values are spread over the ramp
+constexpr int RIB_STEP = SIDE / 4;     // texels between the ribs across the tunnel (along v)
+constexpr int SEAM_STEP = SIDE / 8;    // texels between the seams along the tunnel (along u)
 
 // The ramp the clouds are painted with, from the deep violet of the middle through blue and teal
 // to the green of the sides, then orange and a pale yellow-white in the corners (6-bit R, G, B).
@@ -55,7 +59,7 @@ std::vector<Wave> make_waves() {
     std::vector<Wave> waves;
     for (int i = 0; i <= 9; ++i) {
         for (int j = 0; j <= 9; ++j) {
-            if (i + j < 2) continue;
+            if (i + j < 2 || i + j > 10) continue;  // no fine ripples: they only fizz in the distance
             const double frequency = std::hypot(i, j);
             // Fewer fine ripples than broad swells: soft, blurred clouds.
             const double amplitude = (0.3 + unit()) / std::pow(frequency, 1.6);
@@ -95,6 +99,20 @@ std::array<double, SIDE * SIDE> cloud_field() {
     return field;
 }
 
+// The panels: t darkened toward the ramp's deep end in the ribs and seams, a little lifted along
+// the lit edge of each panel.
+double panelled(double t, int u, int v) {
+    auto groove = [](int at, int step, double half_width) {
+        const int from_edge = std::min(at % step, step - at % step);
+        return std::clamp(1.0 - (from_edge - half_width) / 1.5, 0.0, 1.0);
+    };
+    const double rib = groove(v, RIB_STEP, 2.5);
+    const double seam = groove(u, SEAM_STEP, 1.0);
+    const double lit = (v % RIB_STEP >= 3 && v % RIB_STEP < 6) ? 0.12 : 0.0;
+    const double dark = std::max(rib, 0.8 * seam);
+    return std::clamp((t + lit * (1.0 - t)) * (1.0 - 0.9 * dark), 0.0, 1.0);
+}
+
 // The ramp at position t, eased between stops so that no step of the ramp shows as an edge.
 std::array<double, 3> ramp_colour(double t) {
     std::size_t k = 0;
@@ -111,7 +129,11 @@ void write_source(const std::array<double, SIDE * SIDE>& field, const char* outp
     std::vector<int> texture;
     // Entry 0 stays black: the screen shows it before the first frame and in the two pixels the
     // tunnel never writes. The wall uses the ramp in entries 1 to 255.
-    for (const double value : field) texture.push_back(1 + static_cast<int>(std::lround(value * 254.0)));
+    for (int v = 0; v < SIDE; ++v)
+        for (int u = 0; u < SIDE; ++u) {
+            const double value = panelled(field[static_cast<std::size_t>(v * SIDE + u)], u, v);
+            texture.push_back(1 + static_cast<int>(std::lround(value * 254.0)));
+        }
     ArtworkPalette palette{};
     for (std::size_t entry = 1; entry < 256; ++entry) {
         const auto rgb = ramp_colour(static_cast<double>(entry - 1) / 254.0);
