@@ -77,6 +77,22 @@ std::uint64_t RecordingTarget::free_space() const {
     return static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize;
 }
 
+int RecordingTarget::scratch_file() const {
+    const std::filesystem::path target(file_);
+    const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
+    int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == ENOENT || errno == EINVAL)) {
+        // No unnamed files here: a hidden named one, unnamed again at once.
+        std::string hidden_name = target.filename().string();
+        hidden_name.insert(0, 1, '.');
+        std::string hidden = (std::filesystem::path(folder) / (hidden_name + ".part.XXXXXX")).string();
+        fd = mkostemp(hidden.data(), O_CLOEXEC);
+        if (fd >= 0) unlink(hidden.c_str());
+    }
+    if (fd < 0) refuse(file_, "cannot write in " + folder + " (" + std::strerror(errno) + ")");
+    return fd;
+}
+
 void RecordingTarget::publish() {
     int result;
     if (named_partial_.empty()) {

@@ -25,6 +25,10 @@ public:
     int descriptor() const { return fd_; }
     // Bytes that can still be written on its file system.
     std::uint64_t free_space() const;
+    // A new unnamed file beside the target, on its disk, for the parts that grow with the show's
+    // length (the encoded video and sound): they take no memory, and go when closed. Throws
+    // std::runtime_error when none can be made.
+    int scratch_file() const;
     // Gives the complete file its name; throws std::runtime_error when the name is taken.
     void publish();
 

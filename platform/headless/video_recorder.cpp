@@ -28,6 +28,9 @@ namespace {
 constexpr std::uint32_t SEGMENT_FRAMES = 175;  // two and a half seconds a segment
 constexpr std::uint32_t PROGRESS_EVERY = 35;   // frames between two progress lines
 constexpr int FRAMES_PER_SECOND = 70;
+// Far below what a frame of the video takes (16 KB measured over the demo's whole show at
+// 1280 x 960): only a disk that is sure to be too small is refused before the show.
+constexpr std::uint64_t LEAST_BYTES_PER_FRAME = 4096;
 
 // Every picture is scaled to 1280 x 960 (4:3) with sharp pixels: mode 0x13 pixels four columns
 // wide and four or five rows high. A larger size costs the encoders more than it shows.
@@ -77,7 +80,10 @@ VideoRecorder::VideoRecorder(std::string file, std::uint32_t expected_frames)
     : target_(with_ffmpeg(std::move(file))), expected_frames_(expected_frames) {
     log_ = memory_file("ffmpeg messages");
     fcntl(log_, F_SETFL, O_APPEND);  // several encoders write at once
-    video_ = memory_file("video");
+    video_ = target_.scratch_file();
+    // The run's length is known about: a disk that cannot take even a small share of what the
+    // video will need is refused before anything is rendered.
+    if (expected_frames_ > 0) check_free_space(2 * LEAST_BYTES_PER_FRAME * std::uint64_t{expected_frames_});
 }
 
 VideoRecorder::~VideoRecorder() {
@@ -118,6 +124,15 @@ std::string VideoRecorder::ffmpeg_said() const {
     const std::size_t line = text.find_last_of('\n');
     if (line != std::string::npos) text.erase(0, line + 1);
     return text.empty() ? text : " (ffmpeg: " + text + ")";
+}
+
+// Why an ffmpeg process failed; a full disk is said as such, whichever encoder met it first.
+std::string VideoRecorder::encoder_failure(const std::string& what) const {
+    const std::string said = ffmpeg_said();
+    if (said.find(std::strerror(ENOSPC)) != std::string::npos)
+        return "cannot record into " + target_.file() + ": the disk is full (" +
+               std::to_string(target_.free_space() / 1000000) + " MB free)";
+    return "cannot record: " + what + said;
 }
 
 void VideoRecorder::add_frame(const VgaState& state) {
@@ -168,7 +183,7 @@ void VideoRecorder::set_sound_format(const AudioFormat& format) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("cannot record: no pipe for the sound");
         sound_input_ = fds[1];
-        sound_ = memory_file("sound");
+        sound_ = target_.scratch_file();
         const std::vector<std::string> arguments = {"-loglevel", "error",
                                                     "-f",        format.bits == 8 ? "u8" : "s16le",
                                                     "-ar",       std::to_string(format.rate),
@@ -190,7 +205,7 @@ void VideoRecorder::add_sound(const std::uint8_t* bytes, std::size_t size) {
     while (size > 0) {
         const ssize_t written = write(sound_input_, bytes, size);
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) fail("cannot record: the sound encoder stopped" + ffmpeg_said());
+        if (written <= 0) fail(encoder_failure("the sound encoder stopped"));
         bytes += written;
         size -= static_cast<std::size_t>(written);
     }
@@ -269,7 +284,7 @@ void VideoRecorder::wait_for_encoder(std::size_t index) {
     segment.encoder = 0;
     const bool encoded = wait_for_ffmpeg(pid);
     spare_raw_.push_back(std::exchange(segment.raw, -1));
-    if (!encoded) throw std::runtime_error("cannot record: ffmpeg failed to encode the video" + ffmpeg_said());
+    if (!encoded) throw std::runtime_error(encoder_failure("ffmpeg failed to encode the video"));
     join_encoded_segments();
 }
 
@@ -282,14 +297,34 @@ void VideoRecorder::join_encoded_segments() {
         for (std::uint64_t left = file_size(segment.encoded); left > 0;) {
             const ssize_t sent = sendfile(video_, segment.encoded, &offset, left);
             if (sent < 0 && errno == EINTR) continue;
-            if (sent <= 0)
-                throw std::runtime_error(std::string("cannot record: no memory left for the video (") +
-                                         std::strerror(errno) + ")");
+            if (sent <= 0) {
+                if (errno == ENOSPC) check_free_space(left);
+                throw std::runtime_error("cannot record into " + target_.file() + ": " + std::strerror(errno));
+            }
             left -= static_cast<std::uint64_t>(sent);
         }
         close_file(segment.encoded);
         ++joined_;
     }
+    check_free_space_while_writing();
+}
+
+// The encoded video and sound wait beside the target until the end, when they are joined into
+// it: the disk must take about as much again, and what the rest of the run adds, twice.
+void VideoRecorder::check_free_space(std::uint64_t still_to_write) const {
+    const std::uint64_t free = target_.free_space();
+    if (free >= still_to_write) return;
+    throw std::runtime_error("cannot record into " + target_.file() + ": the disk is full (" +
+                             std::to_string(still_to_write / 1000000 + 1) + " MB needed, " +
+                             std::to_string(free / 1000000) + " MB free)");
+}
+
+void VideoRecorder::check_free_space_while_writing() const {
+    const std::uint64_t written = file_size(video_) + (sound_ >= 0 ? file_size(sound_) : 0);
+    const std::uint64_t frames_joined = std::uint64_t{joined_} * SEGMENT_FRAMES;
+    const std::uint64_t frames_left = expected_frames_ > frames_joined ? expected_frames_ - frames_joined : 0;
+    const std::uint64_t rest = frames_joined > 0 ? written * frames_left / frames_joined : 0;
+    check_free_space(written + 2 * rest);
 }
 
 void VideoRecorder::finish() {
@@ -316,17 +351,11 @@ void VideoRecorder::encode_and_join() {
         close_file(sound_input_);
         const pid_t encoder = sound_encoder_;
         sound_encoder_ = 0;
-        if (!wait_for_ffmpeg(encoder))
-            throw std::runtime_error("cannot record: ffmpeg failed to encode the sound" + ffmpeg_said());
+        if (!wait_for_ffmpeg(encoder)) throw std::runtime_error(encoder_failure("ffmpeg failed to encode the sound"));
     }
     // The joined file takes about as much as its parts.
     const std::uint64_t needed = file_size(video_) + (with_sound ? file_size(sound_) : 0);
-    const auto no_space = [&] {
-        return std::runtime_error("cannot record into " + target_.file() + ": the disk is full (" +
-                                  std::to_string(needed / 1000000 + 1) + " MB needed, " +
-                                  std::to_string(target_.free_space() / 1000000) + " MB free)");
-    };
-    if (target_.free_space() < needed) throw no_space();
+    check_free_space(needed);
 
     std::vector<std::string> arguments = {"-nostdin",
                                           "-loglevel",
@@ -351,8 +380,8 @@ void VideoRecorder::encode_and_join() {
                      {"-f", target_.lossless() ? "matroska" : "mp4", "-y", ffmpeg_file_argument(files.size())});
     files.push_back(target_.descriptor());
     if (!wait_for_ffmpeg(start_ffmpeg(arguments, files, -1, log_))) {
-        if (target_.free_space() < needed) throw no_space();
-        throw std::runtime_error("cannot record: ffmpeg failed to join the video" + ffmpeg_said());
+        check_free_space(needed);
+        throw std::runtime_error(encoder_failure("ffmpeg failed to join the video"));
     }
 }
 

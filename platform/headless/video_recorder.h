@@ -1,6 +1,9 @@
 // Recording a whole run into a video file with its sound, through Debian's ffmpeg: frames are
-// written in segments that several encoders turn into video side by side, then joined with the
-// sound into the file, which appears only when it is complete. MP4 (H.264 at 1280 x 960 with
+// written in segments that several encoders turn into video side by side; the encoded segments
+// and sound go to unnamed files on the target's disk as they are done (the memory a recording
+// takes does not grow with its length), and are joined into the file at the end, which appears
+// only when it is complete. The free space is checked before the show, against the length the
+// run is expected to have, and again as the video grows. MP4 (H.264 at 1280 x 960 with
 // sharp pixels, AAC) by default; .mkv is lossless (RGB H.264 at the native size shown at 4:3,
 // FLAC). However the recording ends short of complete, nothing of it is left behind: segments,
 // sound and the partial video are unnamed memory or unnamed files, and its ffmpeg processes end.
@@ -56,8 +59,12 @@ private:
     void join_encoded_segments();
     void encode_and_join();
     void show_progress();
+    // Throws std::runtime_error when the target's disk has less room than `still_to_write`.
+    void check_free_space(std::uint64_t still_to_write) const;
+    void check_free_space_while_writing() const;
     [[noreturn]] void fail(const std::string& reason);
     std::string ffmpeg_said() const;
+    std::string encoder_failure(const std::string& what) const;
     void drop();
 
     RecordingTarget target_;

@@ -10,6 +10,7 @@
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -339,6 +340,61 @@ TEST_F(DemoRecording, RunsInVirtualTimeEnd) {
         EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), c.trace_lines);
     }
     fs::remove(folder_ / "zub");
+}
+
+// A disk too small for the recording is found before the show when the run's expected length
+// says so, and while the video grows when it fills up meanwhile: never only after the whole run.
+TEST_F(DemoRecording, FullDiskIsFoundEarly) {
+    if (!private_mounts()) GTEST_SKIP() << "no mount namespace of our own for a small disk";
+    const fs::path filler = out_folder() / "filler";
+    const struct {
+        const char* name;
+        const char* disk;
+        const char* escape_at;  // nullptr: the whole show
+        bool fill_while_recording;
+    } cases[] = {
+        {"too small for the show", "size=16m", nullptr, false},
+        {"filled while recording", "size=64m", "6000", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        umount2(out_folder().c_str(), MNT_DETACH);
+        ASSERT_EQ(mount("tmpfs", out_folder().c_str(), "tmpfs", 0, c.disk), 0);
+        std::vector<std::string> arguments = {"--card", "gus", "--trace", "trace.txt", "--record", "out/run.mp4"};
+        if (c.escape_at) arguments.insert(arguments.end(), {"--escape-at", c.escape_at});
+        const pid_t demo = start_demo(arguments);
+        if (c.fill_while_recording) {
+            // Once segments are being encoded, all but half a megabyte of the disk is taken.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            bool encoding = false;
+            while (!encoding && std::chrono::steady_clock::now() < deadline) {
+                for (const auto& [pid, command] : children_of(demo))
+                    encoding = encoding || command.find("rawvideo") != std::string::npos;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            ASSERT_TRUE(encoding);
+            struct statvfs space {};
+            ASSERT_EQ(statvfs(out_folder().c_str(), &space), 0);
+            const int fd = open(filler.c_str(), O_WRONLY | O_CREAT, 0644);
+            ASSERT_EQ(posix_fallocate(fd, 0, static_cast<off_t>(space.f_bavail * space.f_frsize - 500000)), 0);
+            close(fd);
+        }
+        const int status = wait_for(demo);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        const std::string said = errors();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("disk is full"), std::string::npos) << said;
+        const std::string trace = read_file(folder_ / "trace.txt");
+        if (c.fill_while_recording) {
+            EXPECT_LT(std::count(trace.begin(), trace.end(), '\n'), 6001);
+        } else {
+            EXPECT_EQ(read_file(folder_ / "output"), "");  // not even the prompts
+            EXPECT_EQ(trace, "");
+        }
+        fs::remove(filler);
+        EXPECT_EQ(listing(out_folder()), std::set<std::string>{});
+    }
+    umount2(out_folder().c_str(), MNT_DETACH);
 }
 
 // A run that did not give what was asked for says why and exits 1: a shot whose frame never
