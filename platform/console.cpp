@@ -1,5 +1,5 @@
 // The terminal: single keys without echo for the prompts, text out, and the terminal's own mode
-// put back however the program ends.
+// put back however the program ends and while it is stopped (Ctrl+Z), its own again after fg.
 #include "platform/console.h"
 
 #include "platform/fatal_signals.h"
@@ -27,6 +27,7 @@ constexpr int SEQUENCE_GAP_MS = 50;
 int pending_byte = NO_BYTE;  // read while looking for an escape sequence, not part of one
 
 struct termios saved_mode;
+struct termios own_mode;  // the mode the program has set, while mode_changed
 volatile std::sig_atomic_t mode_changed = 0;
 volatile std::sig_atomic_t show_on = 0;  // the terminal echoes nothing until the show ends
 
@@ -40,14 +41,73 @@ void restore_terminal() {
     show_on = 0;
 }
 
-// The terminal's mode goes back as it was found however the program ends.
+bool in_foreground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+
+// After a stop: the program's own mode again, when it runs in the terminal's foreground (in the
+// background, changing the mode would stop it again; the SIGCONT of a later fg comes here too).
+void apply_own_mode() {
+    if (mode_changed && in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &own_mode);
+}
+
+void on_continue(int) {
+    const int saved_errno = errno;
+    apply_own_mode();
+    errno = saved_errno;
+}
+
+// Ctrl+Z: the terminal goes back as it was found (the shell reads lines again), then the program
+// stops as it would have without this handler; once continued, its own mode is applied again.
+void on_stop(int signal_number) {
+    const int saved_errno = errno;
+    if (mode_changed && in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_number, &action, nullptr);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, signal_number);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(signal_number);  // stops here until SIGCONT
+    action.sa_handler = on_stop;
+    action.sa_flags = SA_RESTART;
+    sigaction(signal_number, &action, nullptr);
+    apply_own_mode();
+    errno = saved_errno;
+}
+
+// Stop and continue follow the terminal's mode; an ignored SIGTSTP stays ignored.
+void follow_stops() {
+    struct sigaction before {};
+    sigaction(SIGTSTP, nullptr, &before);
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    if (before.sa_handler != SIG_IGN) {
+        action.sa_handler = on_stop;
+        sigaction(SIGTSTP, &action, nullptr);
+    }
+    action.sa_handler = on_continue;
+    sigaction(SIGCONT, &action, nullptr);
+}
+
+// The terminal's mode goes back as it was found however the program ends, and while it is
+// stopped.
 void guard_terminal_mode() {
     static bool handlers_installed = false;
     if (!handlers_installed) {
         on_fatal_signal(restore_terminal);
         std::atexit(restore_terminal);
+        follow_stops();
         handlers_installed = true;
     }
+}
+
+// Sets `mode` as the program's own.
+void set_own_mode(const struct termios& mode) {
+    own_mode = mode;
+    mode_changed = 1;
+    tcsetattr(STDIN_FILENO, TCSANOW, &own_mode);
 }
 
 void enter_raw_mode() {
@@ -57,8 +117,7 @@ void enter_raw_mode() {
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);  // keep ISIG: Ctrl+C still interrupts
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    mode_changed = 1;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    set_own_mode(raw);
 }
 
 // One byte of input, waiting at most timeout_ms (negative: as long as it takes); NO_BYTE at the
@@ -114,15 +173,12 @@ void console_offer_keys(std::string_view) {}
 
 void console_begin_show() {
     // A process in the terminal's background would be stopped for changing its mode.
-    if (show_on || !isatty(STDIN_FILENO) || tcgetpgrp(STDIN_FILENO) != getpgrp() ||
-        tcgetattr(STDIN_FILENO, &saved_mode) != 0)
-        return;
+    if (show_on || !isatty(STDIN_FILENO) || !in_foreground() || tcgetattr(STDIN_FILENO, &saved_mode) != 0) return;
     guard_terminal_mode();
     struct termios quiet = saved_mode;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
-    mode_changed = 1;
     show_on = 1;
-    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    set_own_mode(quiet);
 }
 
 void console_end_show() {

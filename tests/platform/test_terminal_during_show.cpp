@@ -13,7 +13,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -123,6 +125,108 @@ TEST(TerminalDuringShow, TypedKeysAreNeitherEchoedNorLeftAndTheModeIsAsFound) {
         EXPECT_EQ(outcome.after.c_iflag, outcome.before.c_iflag);
         EXPECT_EQ(outcome.after.c_oflag, outcome.before.c_oflag);
         EXPECT_EQ(std::memcmp(outcome.after.c_cc, outcome.before.c_cc, sizeof outcome.before.c_cc), 0);
+    }
+}
+
+// The state letter of a process in /proc (R, S, T for stopped, Z...); 0 when it has gone.
+char process_state(pid_t pid) {
+    FILE* stat = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!stat) return 0;
+    char line[512] = {};
+    const std::size_t got = std::fread(line, 1, sizeof line - 1, stat);
+    std::fclose(stat);
+    const char* end_of_name = std::strrchr(line, ')');
+    return got > 0 && end_of_name ? end_of_name[2] : 0;
+}
+
+// Waits until `done` is true, for at most 20 s.
+template <typename Test>
+bool wait_until(Test done) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Ctrl+Z and fg, as a shell with job control does them: the program runs as a job in a process
+// group of its own, in the terminal's foreground, under a parent in its session. Stopped, the
+// program leaves the terminal as it found it (line mode and echo at a prompt, echo during the
+// show); continued, it takes its own mode again.
+TEST(TerminalDuringShow, StoppedTheTerminalIsAsFoundContinuedItIsTheProgramsAgain) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        tcflag_t own;  // the local mode bits the program clears while it runs
+    };
+    const Case cases[] = {
+        {"demo at a prompt", {DEMO_PROGRAM}, ICANON | ECHO},
+        {"demo during the show", {DEMO_PROGRAM, "--card", "gus"}, ECHO},
+        {"intro during the show", {INTRO_PROGRAM}, ECHO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int master = -1, slave = -1;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        termios found{};
+        tcgetattr(slave, &found);
+        const pid_t shell = fork();
+        if (shell == 0) {
+            setsid();
+            ioctl(slave, TIOCSCTTY, 0);
+            for (int descriptor : {0, 1, 2}) dup2(slave, descriptor);
+            close(master);
+            close(slave);
+            const pid_t job = fork();
+            if (job == 0) {
+                setpgid(0, 0);
+                signal(SIGTTOU, SIG_IGN);  // taking the foreground from the background
+                tcsetpgrp(STDIN_FILENO, getpid());
+                signal(SIGTTOU, SIG_DFL);
+                std::vector<std::string> arguments = c.arguments;
+                std::vector<char*> argv;
+                for (std::string& argument : arguments) argv.push_back(argument.data());
+                argv.push_back(nullptr);
+                execv(argv[0], argv.data());
+                _exit(127);
+            }
+            setpgid(job, job);
+            int status = 0;
+            while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+            }
+            _exit(0);
+        }
+        std::string shown;
+        pid_t job = 0;
+        ASSERT_TRUE(wait_until([&] {
+            FILE* listing = std::fopen(
+                ("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) + "/children").c_str(), "r");
+            if (listing) {
+                if (std::fscanf(listing, "%d", &job) != 1) job = 0;
+                std::fclose(listing);
+            }
+            return job > 0;
+        }));
+        termios mode{};
+        const auto own_mode_on = [&] {
+            drain(master, shown);
+            return tcgetattr(slave, &mode) == 0 && (mode.c_lflag & c.own) == 0;
+        };
+        EXPECT_TRUE(wait_until(own_mode_on)) << shown;
+        (void)!write(master, "\x1a", 1);  // Ctrl+Z
+        EXPECT_TRUE(wait_until([&] { return process_state(job) == 'T'; }));
+        tcgetattr(slave, &mode);
+        EXPECT_EQ(mode.c_lflag, found.c_lflag);
+        kill(job, SIGCONT);  // fg
+        EXPECT_TRUE(wait_until(own_mode_on)) << shown;
+        kill(job, SIGTERM);
+        kill(job, SIGCONT);
+        waitpid(shell, nullptr, 0);
+        tcgetattr(slave, &mode);
+        EXPECT_EQ(mode.c_lflag, found.c_lflag);
+        close(master);
+        close(slave);
     }
 }
 
