@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace pc {
@@ -30,6 +31,9 @@ public:
     // Before the present of a frame that follows frames passed unseen (a seek): the show goes on
     // in real time from here, in the chapter named (empty before the first).
     virtual void resume_show(std::string_view chapter) { (void)chapter; }
+    // The program ends on `text` and its user may have no terminal to read it in (see
+    // MachineOptions::message_box): the window shows it in a message box until it is closed.
+    virtual void show_message_box(const std::string& text) { (void)text; }
 
     virtual bool open_audio(const AudioFormat& format, AudioSource source) = 0;
     virtual void close_audio() = 0;

@@ -13,7 +13,9 @@
 #include "platform/stderr_message.h"
 #include "platform/trace_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -191,6 +193,21 @@ void abandon_machine() {
     machine.display_open = false;
     close_all(*closing);
     // The backend goes without close_display: a recording it holds is dropped.
+}
+
+void tell_without_terminal(std::string_view message) {
+    if (!machine.options.message_box || !machine.backend) return;
+    if (isatty(STDOUT_FILENO) || isatty(STDERR_FILENO)) return;
+    const int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal >= 0) {
+        close(terminal);
+        return;
+    }
+    std::string text(message);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    const std::string said = messages_said();
+    if (!said.empty() && said.find(text) == std::string::npos) text += "\n\n" + said;
+    machine.backend->show_message_box(text.empty() ? said : text);
 }
 
 void refresh_display(const VgaState& state) {

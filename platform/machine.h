@@ -42,10 +42,14 @@ struct MachineOptions {
     int shot_scale = 1;      // shots 1: native size; more: 4:3 at that many times 320 x 240
     std::string trace_file;  // empty: no trace
     std::vector<ScheduledKey> keys;
-    std::string record_file;              // not empty: render the whole run into this video file
-    std::uint32_t expected_frames = 0;    // about how long the run is, for a recording's progress; 0: unknown
-    int audio_delay_ms = 0;               // how much later than told the sound device plays (window only)
-    std::string no_sound_advice;          // said after "no sound device (why)": what the user may do instead
+    std::string record_file;            // not empty: render the whole run into this video file
+    std::uint32_t expected_frames = 0;  // about how long the run is, for a recording's progress; 0: unknown
+    int audio_delay_ms = 0;             // how much later than told the sound device plays (window only)
+    std::string no_sound_advice;        // said after "no sound device (why)": what the user may do instead
+    // A message that ends the run is shown in a message box as well, when the program has no
+    // terminal (no controlling terminal, and neither stdout nor stderr is one): started from the
+    // desktop's menu, it would otherwise go unseen.
+    bool message_box = false;
     std::vector<std::string> read_files;  // what the program reads (data files): never a trace target
     // Seeking: refreshes before the start and from the end on pass unseen and unheard, in virtual
     // time; Escape goes down at the end. The window's seek keys are the host's when `seek_keys`.
@@ -76,6 +80,10 @@ void open_display();
 bool stop_machine();
 // Ends a run that failed: as stop_machine, but a recording is dropped, not written.
 void abandon_machine();
+
+// The run ends on `message` (already written to stdout or stderr): where the options ask for it
+// and there is no terminal, it is shown in a message box too, with the lines said on stderr.
+void tell_without_terminal(std::string_view message);
 
 // The program's label for each trace line; called at every refresh while a trace is written.
 void set_trace_label(std::function<TraceLabel()> label);

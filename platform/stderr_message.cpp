@@ -5,9 +5,17 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <deque>
 
 namespace pc {
 namespace {
+
+constexpr std::size_t LINES_KEPT = 8;
+
+std::deque<std::string>& lines_said() {
+    static std::deque<std::string> lines;
+    return lines;
+}
 
 std::string& name_slot() {
     static std::string name = program_invocation_short_name;
@@ -25,6 +33,15 @@ void print_message(std::string_view text) {
     const std::string line = program_name() + ": " + std::string(text) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
+    lines_said().push_back(line);
+    if (lines_said().size() > LINES_KEPT) lines_said().pop_front();
+}
+
+std::string messages_said() {
+    std::string text;
+    for (const std::string& line : lines_said()) text += line;
+    if (!text.empty()) text.pop_back();
+    return text;
 }
 
 }  // namespace pc

@@ -14,4 +14,7 @@ const std::string& program_name();
 // Writes "NAME: text" and a newline, after ending a status line that is showing.
 void print_message(std::string_view text);
 
+// The last few lines written so far, one a line, for a message box.
+std::string messages_said();
+
 }  // namespace pc

@@ -39,6 +39,11 @@ std::string set_nosound(DemoCommandLine& line, std::string_view) {
     return {};
 }
 
+std::string set_message_box(DemoCommandLine& line, std::string_view) {
+    line.machine.message_box = true;
+    return {};
+}
+
 std::string add_escape(DemoCommandLine& line, std::string_view value) {
     const std::optional<std::uint32_t> frame = pc::frame_number(value);
     if (!frame) return "--escape-at takes a frame number";
@@ -89,6 +94,8 @@ const pc::Option<DemoCommandLine> OPTIONS[] = {
                              "the pictures wait for it (earlier when negative)", set_audio_delay},
     {"nosound", 0, nullptr, "no sound device: the music keeps its pace unheard, the show runs as with sound",
      set_nosound},
+    {"message-box", 0, nullptr, "with no terminal (started from the menu), a message that ends the show\n"
+                                "is shown in a message box as well", set_message_box},
     {"escape-at", 0, "FRAME", "hold Escape down from that frame on", add_escape},
     {"start-at", 0, "TIME", "play from TIME on, reached unseen and unheard after the questions:\n"
                             "M:SS, M:SS.s, seconds (117.5s), a frame (8190f) or a chapter", set_start},

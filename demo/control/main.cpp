@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
         if (!pc::stop_machine()) exit_code = 1;
     } catch (const std::exception& error) {
         pc::print_message(error.what());
+        pc::tell_without_terminal(error.what());
         pc::abandon_machine();
         exit_code = 1;
     }

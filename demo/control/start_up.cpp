@@ -62,6 +62,7 @@ int shut_down(DemoExit::Message message) {
     pc::set_video_mode(pc::MODE_TEXT_80X25);
     player_shutdown();
     pc::console_write(message == DemoExit::Message::end ? END_MESSAGE : SOUND_FILE_ERROR);
+    if (message != DemoExit::Message::end) pc::tell_without_terminal(SOUND_FILE_ERROR);
     pc::out_port(pc::PIC_MASK_PORT, 0);
     return 0;
 }
@@ -70,12 +71,14 @@ int shut_down(DemoExit::Message message) {
 int play_show(const SoundSetup& setup) {
     if (!player_init(setup.card, setup.port, setup.irq, DMA_CHANNEL)) {
         pc::console_write(SOUND_SETUP_ERROR);
+        pc::tell_without_terminal(SOUND_SETUP_ERROR);
         return 0;
     }
     player_memory_top();  // the memory shrink has nothing to do here: the player manages its own
     if (!player_load_module(data_file_path(FIRST_MODULE).c_str())) {
         player_shutdown();
         pc::console_write(SOUND_FILE_ERROR);
+        pc::tell_without_terminal(SOUND_FILE_ERROR);
         return 0;
     }
     player_start(true);

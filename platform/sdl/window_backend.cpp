@@ -163,6 +163,10 @@ public:
         video_started_ = false;
     }
 
+    void show_message_box(const std::string& text) override {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, options_.title.c_str(), text.c_str(), nullptr);
+    }
+
     bool open_audio(const AudioFormat& format, AudioSource source) override {
         sound_open_ = sound_->open(format, std::move(source));
         if (sound_open_) return true;
