@@ -39,6 +39,7 @@ struct Machine {
     SeekPlan seek;
     bool seen = true;  // the last refresh was shown
     std::optional<SeekKind> seek_asked;
+    std::uint32_t seek_frame = 0;  // the target of a to_frame seek
 };
 
 Machine machine;
@@ -221,7 +222,7 @@ void refresh_display(const VgaState& state) {
     if (machine.seek_asked) {
         const SeekKind kind = *machine.seek_asked;
         machine.seek_asked.reset();
-        if (machine.seek.request(kind, frame)) {
+        if (machine.seek.request(kind, frame, machine.seek_frame)) {
             leave_view();
             throw ShowRestart{};
         }
@@ -307,7 +308,10 @@ int run_show(const std::function<int()>& show) {
     }
 }
 
-void request_seek(SeekKind kind) { machine.seek_asked = kind; }
+void request_seek(SeekKind kind, std::uint32_t frame) {
+    machine.seek_asked = kind;
+    machine.seek_frame = frame;
+}
 
 bool show_start_missed() {
     const ShowMoment& start = machine.options.start_at;

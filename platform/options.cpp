@@ -191,7 +191,7 @@ std::string usage_text(const ProgramText& program, std::span<const OptionSpellin
     text += program.has_sound ? " picture and sound\n  Ctrl+M               mute and unmute the sound\n" : "\n";
     if (program.has_chapters)
         text +=
-            "  Left, Right          10 s back and ahead (back: the show replays from its start unseen)\n"
+            "  Left, Right          10 s back and ahead (the show replays from its start unseen)\n"
             "  Page Up, Page Down   the previous and the next chapter (the title names it)\n"
             "  Home                 the start of the show\n";
     return text;

@@ -17,8 +17,8 @@ struct Chapter {
     std::uint32_t frame;  // its first frame
 };
 
-// What the host's seek keys ask for.
-enum class SeekKind { back, ahead, previous_chapter, next_chapter, start };
+// What the host's seek keys (and the page's chapter and scrub bars) ask for.
+enum class SeekKind { back, ahead, previous_chapter, next_chapter, start, to_frame };
 
 inline constexpr std::uint32_t SEEK_STEP_FRAMES = 10 * FRAMES_PER_SECOND;  // Left and Right
 
@@ -32,9 +32,11 @@ public:
     // The show starts again from its first frame, to be passed unseen up to the target.
     void rewound() { chapters_.clear(); }
 
-    // A seek asked for while `frame` is the refresh to come. True when it goes back: the show
-    // must start again from its beginning (unseen up to the target); else it runs on unseen.
-    bool request(SeekKind kind, std::uint32_t frame);
+    // A seek asked for while `frame` is the refresh to come (to_frame: to `target`). True when the
+    // show must start again from its beginning, unseen up to the target: every jump does, so that
+    // the state reached is exactly a whole run's there (a real-time run's own timing stays
+    // behind); false while the run is ending.
+    bool request(SeekKind kind, std::uint32_t frame, std::uint32_t target = 0);
 
     // Whether the refresh of `frame` is shown (the target reached and the end not yet).
     bool seen(std::uint32_t frame) const;
@@ -55,7 +57,7 @@ private:
     // The target: a frame, or the next chapter to begin (by name, or whichever comes next).
     std::optional<std::uint32_t> target_frame_{0};
     std::string target_chapter_;
-    bool target_next_chapter_ = false;
+    std::optional<std::uint32_t> target_after_;  // the next chapter to begin after this frame
     std::optional<std::uint32_t> end_;
     std::string end_chapter_;
     std::vector<Chapter> chapters_;

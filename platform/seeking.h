@@ -17,13 +17,13 @@ void begin_chapter(std::string_view name);
 const std::vector<Chapter>& chapters_begun();
 
 // Runs `show`: everything that follows the program's questions (the machine's state then is the
-// show's start). After a jump back the show is stopped at its next refresh and started again
-// from that state, unseen up to the target; the questions are not asked again. Returns what the
-// last run of `show` returns.
+// show's start). At a jump the show is stopped at its next refresh and started again from that
+// state, unseen up to the target; the questions are not asked again. Returns what the last run
+// of `show` returns.
 int run_show(const std::function<int()>& show);
 
-// A jump asked for by a host key; it is made at the next refresh.
-void request_seek(SeekKind kind);
+// A jump asked for by a host key (to_frame: to `frame`); it is made at the next refresh.
+void request_seek(SeekKind kind, std::uint32_t frame = 0);
 
 // True when the show ran but ended before any of its refreshes was seen: the start asked for
 // never came (it lay past the end).

@@ -40,6 +40,14 @@ rm -f "$trace" "$site/title.png"
 (cd "$native/bin" && ./demo --headless --card gus --shot "$title_frame:$site/title.png" --shot-scale 2 \
     --escape-at "$((title_frame + 1))" >/dev/null 2>&1)
 for size in 48 128; do cp "$native/icons/glasswander-$size.png" "$site/icon-$size.png"; done
+# The chapter and scrub bars' marks: the chapters as the demo tells them, and the show's last
+# frame (of a whole headless run).
+trace=$(mktemp)
+(cd "$native/bin" && ./demo --chapters >"$site/demo-chapters.txt" &&
+    ./demo --headless --card gus --trace "$trace" >/dev/null)
+awk 'END { printf "end %d:%02d.%d %df\n", NR / 4200, NR / 70 % 60, NR % 70 * 10 / 70, NR - 1 }' "$trace" \
+    >>"$site/demo-chapters.txt"
+rm -f "$trace"
 
 # One page for each program: its name, title, data files, description, the screen's label for
 # screen readers, the hint in the bar, the name of the button that stands in for Escape, and the

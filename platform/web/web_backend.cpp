@@ -12,6 +12,7 @@
 #include "platform/machine_internal.h"
 #include "platform/pc.h"
 #include "platform/present/refresh_grid.h"
+#include "platform/seeking.h"
 #include "platform/web/silent_clock.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_console.h"
@@ -30,6 +31,8 @@ extern "C" {
 void web_show_state(bool open);
 // Tells the page that the show goes on without sound.
 void web_audio_gave_up();
+// Tells the page that the show goes on after a seek, in the chapter named (empty before the first).
+void web_show_resumed(const char* chapter);
 }
 
 // True while the visitor holds the show (the page's Pause).
@@ -103,6 +106,13 @@ public:
         silence_.take_until(next_shown_ + TAKEN_AHEAD);
     }
 
+    // After a seek the frames go on from now, nothing to catch up on.
+    void resume_show(std::string_view chapter) override {
+        grid_.start(RefreshGrid::Clock::now());
+        next_shown_ = RefreshGrid::Clock::now();
+        web_show_resumed(std::string(chapter).c_str());
+    }
+
     // The console has the page's screen again, as the terminal is there when a window closes.
     void close_display() override {
         display_open_ = false;
@@ -168,7 +178,15 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Whether the page's seek keys and bars are the show's (a program with chapters).
+bool page_seeks = false;
+
+}  // namespace
+
 std::unique_ptr<Backend> make_backend(const MachineOptions& options) {
+    page_seeks = options.seek_keys;
     if (!options.record_file.empty())
         throw std::runtime_error("no recordings in the browser: the page has no files to write");
     if (options.backend == BackendKind::headless) return std::make_unique<PageBench>();
@@ -176,6 +194,18 @@ std::unique_ptr<Backend> make_backend(const MachineOptions& options) {
 }
 
 }  // namespace pc
+
+// A seek of the page's keys or bars (kind as pc::SeekKind counts, frame for a seek to a frame):
+// true when the show takes it, false when the program has no chapters or no show is on.
+extern "C" EMSCRIPTEN_KEEPALIVE bool web_seek(int kind, unsigned frame) {
+    if (!pc::page_seeks || !pc::display_is_open() || kind < 0 || kind > static_cast<int>(pc::SeekKind::to_frame))
+        return false;
+    pc::request_seek(static_cast<pc::SeekKind>(kind), frame);
+    return true;
+}
+
+// The number of the refresh to come, for the page's scrub bar.
+extern "C" EMSCRIPTEN_KEEPALIVE unsigned web_frame_number() { return pc::frame_number(); }
 
 // A key event of the page: true when it is the PC's (the page then leaves it alone). While the
 // display is open it reaches the virtual keyboard; otherwise a press types at the console.

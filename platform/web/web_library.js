@@ -69,4 +69,8 @@ mergeInto(LibraryManager.library, {
     web_show_state: function (open) {
         if (Module.onShowState) Module.onShowState(!!open);
     },
+
+    web_show_resumed: function (chapter) {
+        if (Module.onShowResumed) Module.onShowResumed(UTF8ToString(chapter));
+    },
 });

@@ -314,8 +314,8 @@ TEST_F(WindowBackend, TheCloseButtonHoldsEscapeDownForGood) {
 }
 
 // The seek keys of a show with chapters, each pressed once at a frame of its own: Right jumps
-// 10 s ahead, Page Down to the next chapter to begin, Left 10 s back and Home to the start (both
-// replaying the show from its start unseen); the trace holds only the frames seen, and no key
+// 10 s ahead, Page Down to the next chapter to begin, Left 10 s back and Home to the start, each
+// replaying the show from its start unseen; the trace holds only the frames seen, and no key
 // ever reaches the keyboard port.
 TEST_F(WindowBackend, SeekKeysMoveTheShowAndNeverReachTheProgram) {
     pc::MachineOptions options;
@@ -370,7 +370,7 @@ TEST_F(WindowBackend, SeekKeysMoveTheShowAndNeverReachTheProgram) {
     const std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {
         {0, 5},        // Right, taken while frame 5 shows: 10 s on from the next refresh
         {706, 720},    // Page Down: on to the next chapter's first frame
-        {1000, 1010},  // Left: 10 s back from 1011, the show replayed from its start unseen
+        {1000, 1010},  // Left: 10 s back from 1011
         {311, 320},    // Home
         {0, 9},
     };

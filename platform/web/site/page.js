@@ -13,6 +13,10 @@
     const promptKeys = document.getElementById('prompt-keys');
     const controls = document.getElementById('controls');
     const soundNote = document.getElementById('sound-note');
+    const seekBar = document.getElementById('seek-bar');
+    const scrub = document.getElementById('scrub');
+    const positionText = document.getElementById('position');
+    const chapterBar = document.getElementById('chapter-bar');
     const buttons = {
         stop: document.getElementById('stop'),
         pause: document.getElementById('pause'),
@@ -22,15 +26,18 @@
     };
 
     // Options in their long names without dashes: ?headless&trace&key-at=300. `answers` are the
-    // keys typed at the prompts, in order; `trace` writes to the page. Any option skips the start
-    // screen: the address then says how the program runs.
+    // keys typed at the prompts, in order; `trace` writes to the page; `t` is where the show
+    // starts (index.html?t=logo), a link to share, which keeps the start screen. Any other option
+    // skips the start screen: the address then says how the program runs.
     const query = new URLSearchParams(window.location.search);
     const programArguments = [];
     let answers = '';
     let anyOption = false;
     for (const [name, value] of query) {
-        anyOption = true;
-        if (name === 'answers') {
+        if (name !== 't') anyOption = true;
+        if (name === 't') {
+            programArguments.push('--start-at=' + value);
+        } else if (name === 'answers') {
             answers += value;
         } else if (name === 'trace') {
             programArguments.push('--trace=/dev/trace');
@@ -157,6 +164,8 @@
         buttons.stop.hidden = !open;
         buttons.pause.hidden = !open;
         buttons.mute.hidden = !open || !Module.audioContext;
+        seekBar.hidden = !open || chapters.length === 0;
+        chapterBar.hidden = seekBar.hidden;
         if (!open) setPaused(false);
         wakeBar();
     }
@@ -242,6 +251,80 @@
     }
     buttons.mute.addEventListener('click', toggleMute);
 
+    // Seeking, as the window's keys do: the program makes the jump at its next refresh, running
+    // unseen to the target (back: from the start). The chapters and the show's length come from
+    // the site (the demo's own --chapters at build time); the kinds count as the program's.
+    const SEEK = { back: 0, ahead: 1, previousChapter: 2, nextChapter: 3, start: 4, toFrame: 5 };
+    let chapters = [];
+    let lastFrame = 0;
+    function seek(kind, frame) {
+        if (ended || !Module.calledRun || !Module._web_seek) return false;
+        const taken = Module._web_seek(kind, frame || 0);
+        if (taken) wakeBar();
+        return taken;
+    }
+    function timeText(frame) {
+        const tenths = Math.floor(frame / 7);
+        const seconds = Math.floor(tenths / 10) % 60;
+        return Math.floor(tenths / 600) + ':' + String(seconds).padStart(2, '0') + '.' + (tenths % 10);
+    }
+    function chapterAt(frame) {
+        let name = '';
+        for (const chapter of chapters) if (chapter.frame <= frame) name = chapter.name;
+        return name;
+    }
+    fetch(PAGE.program + '-chapters.txt')
+        .then(function (response) { return response.ok ? response.text() : ''; })
+        .catch(function () { return ''; })
+        .then(function (text) {
+            for (const line of text.split('\n')) {
+                const [name, , frame] = line.trim().split(/\s+/);
+                if (!frame || !frame.endsWith('f')) continue;
+                if (name === 'end') {
+                    lastFrame = parseInt(frame, 10);
+                    continue;
+                }
+                const chapter = { name: name, frame: parseInt(frame, 10) };
+                chapters.push(chapter);
+                const button = document.createElement('button');
+                button.type = 'button';
+                button.textContent = name;
+                button.dataset.chapter = name;
+                button.title = timeText(chapter.frame);
+                button.addEventListener('click', function () {
+                    seek(SEEK.toFrame, chapter.frame);
+                    canvas.focus();
+                });
+                chapterBar.append(button);
+            }
+            scrub.max = String(lastFrame || (chapters.length ? chapters[chapters.length - 1].frame : 0));
+            showState(showing);
+        });
+    let scrubbing = false;
+    scrub.addEventListener('input', function () {
+        scrubbing = true;
+        positionText.textContent = timeText(Number(scrub.value)) + ' ' + chapterAt(Number(scrub.value));
+    });
+    scrub.addEventListener('change', function () {
+        scrubbing = false;
+        seek(SEEK.toFrame, Number(scrub.value));
+    });
+    const POSITION_MS = 250;
+    setInterval(function () {
+        if (!showing || scrubbing || chapters.length === 0 || !Module._web_frame_number) return;
+        const frame = Module._web_frame_number();
+        scrub.value = String(frame);
+        positionText.textContent = timeText(frame) + ' ' + chapterAt(frame);
+        for (const button of chapterBar.children)
+            button.toggleAttribute('aria-current', button.dataset.chapter === chapterAt(frame));
+    }, POSITION_MS);
+    function seekKey(event) {
+        if (!showing || chapters.length === 0 || event.ctrlKey || event.altKey || event.metaKey) return null;
+        const kind = { ArrowLeft: SEEK.back, ArrowRight: SEEK.ahead, PageUp: SEEK.previousChapter,
+            PageDown: SEEK.nextChapter, Home: SEEK.start }[event.code];
+        return kind === undefined ? null : function () { seek(kind); };
+    }
+
     // The picture shown, at 4:3 and the whole scale of the picture on the screen, as a PNG.
     let shots = 0;
     function saveScreenshot() {
@@ -274,8 +357,11 @@
     buttons.fullscreen.addEventListener('click', toggleFullscreen);
 
     // The page's own keys, as the window's: Alt+Enter full screen, F12 a screenshot, Pause or
-    // Ctrl+P pause, Ctrl+M mute. Neither their press nor their release reaches the program.
+    // Ctrl+P pause, Ctrl+M mute, and in the demo's show the seek keys (Left, Right, Page Up,
+    // Page Down, Home). Neither their press nor their release reaches the program.
     function hostAction(event) {
+        const seekAction = seekKey(event);
+        if (seekAction) return seekAction;
         const enter = event.code === 'Enter' || event.code === 'NumpadEnter';
         if (enter && event.altKey) return toggleFullscreen;
         if (event.code === 'F12') return saveScreenshot;
@@ -334,6 +420,11 @@
         onConsoleText: function (text) { consoleMirror.textContent = text; },
         onKeysOffered: offerKeys,
         onShowState: showState,
+        // After a seek the bar shows for a moment, naming the chapter.
+        onShowResumed: function (chapter) {
+            positionText.textContent = timeText(Module._web_frame_number()) + ' ' + chapter;
+            wakeBar();
+        },
         // The answers in the address press no key: the sound may wait for one, and the page says so.
         onAudioOpen: function (context, gain) {
             Module.audioContext = context;
