@@ -6,11 +6,12 @@ of a shared machine falls on both alike. The demo plays the whole show (or its f
 whenever its trace names a new step, both programs' CPU times (user + system, with their reaped
 children, from /proc) are read, which splits the run into the show's scenes. Printed per size and
 scene: each program's CPU time, the demo's ratio to the presenter (median and range over the
-rounds), and for the whole run the own peak resident memory and threads. SDL's defaults are kept
+rounds), and for the whole run the demo's frames per second and both programs' own peak resident
+memory and threads. SDL's defaults are kept
 (no renderer named); the sound goes to SDL's dummy driver, as Xvfb has nobody to hear it.
 
 Usage: bench/display_cost.py BUILD/bin/demo BUILD/bench/minimal_presenter [--seconds S] [--rounds N]
-       [--sizes 640,1280,full] [--renderer NAME]
+       [--sizes 640,1280,1440,full] [--screen WxH] [--renderer NAME]
 """
 import argparse
 import os
@@ -27,7 +28,8 @@ from private_xvfb import start_xvfb  # noqa: E402
 SIZES = [
     ("640", "640 x 480", (640, 480), ["--scale=2"]),
     ("1280", "1280 x 960", (1280, 960), ["--scale=4"]),
-    ("full", "full screen 1920 x 1200", (0, 0), ["--fullscreen"]),
+    ("1440", "1920 x 1440", (1920, 1440), ["--scale=6"]),  # needs --screen 2560x1600
+    ("full", "full screen", (0, 0), ["--fullscreen"]),
 ]
 
 # The trace's steps, grouped into the scenes a viewer tells apart.
@@ -86,7 +88,7 @@ def run_side_by_side(demo, presenter, size, demo_options, frames, environment, t
     threads = {name: 0 for name in programs}
     scene_cpu = {}  # scene: {program: CPU seconds}
     scene, marks = None, {name: 0.0 for name in programs}
-    read = 0
+    read, shown, first_seen, last_seen = 0, 0, None, None
 
     def close_scene(demo_cpu=None):
         now = {name: cpu_seconds(program.pid) for name, program in programs.items()}
@@ -110,6 +112,11 @@ def run_side_by_side(demo, presenter, size, demo_options, frames, environment, t
                 text = lines.read()
             complete = text[:text.rfind("\n") + 1]
             read += len(complete)
+            if complete:
+                now = time.monotonic()
+                first_seen = first_seen or now
+                last_seen = now
+                shown += complete.count("\n")
             for line in complete.splitlines():
                 step = SCENE_OF.get(line.split()[5], line.split()[5])
                 if step != scene:
@@ -135,6 +142,7 @@ def run_side_by_side(demo, presenter, size, demo_options, frames, environment, t
     if frames and int(last[0]) < frames - 1 or not frames and last[5] != "final_hold":
         sys.exit(f"the demo stopped at frame {last[0]} ({last[5]}), short of {frames or 'the end'}")
     results = {name: {"peak_kb": peak[name], "threads": threads[name]} for name in programs}
+    results["demo"]["fps"] = (shown - 1) / (last_seen - first_seen) if last_seen > first_seen else 0.0
     return scene_cpu, results
 
 
@@ -145,14 +153,15 @@ def main():
     parser.add_argument("--seconds", type=float, help="frames shown by the demo, in seconds of 70 Hz "
                         "(default: the whole show)")
     parser.add_argument("--rounds", type=int, default=3, help="side-by-side runs per size, interleaved")
-    parser.add_argument("--sizes", default="640,1280,full", help="which window sizes, of 640, 1280, full")
+    parser.add_argument("--sizes", default="640,1280,full", help="which window sizes, of 640, 1280, 1440, full")
+    parser.add_argument("--screen", default="1920x1200", help="the Xvfb screen, WIDTHxHEIGHT")
     parser.add_argument("--renderer", help="SDL_RENDER_DRIVER for both (opengl: the GPU path on llvmpipe)")
     arguments = parser.parse_args()
     frames = int(arguments.seconds * 70) if arguments.seconds else None
     sizes = [size for size in SIZES if size[0] in arguments.sizes.split(",")]
 
     with tempfile.TemporaryDirectory() as folder:
-        server, display = start_xvfb(folder)
+        server, display = start_xvfb(folder, arguments.screen + "x24")
         try:
             environment = {key: value for key, value in os.environ.items()
                            if key not in ("SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION")}
@@ -172,7 +181,9 @@ def main():
                   f"Xvfb; CPU seconds (user + system, with children), demo / presenter")
             for key, name, size, options in sizes:
                 rounds = runs[key]
-                print(f"{name}")
+                print(f"{name}{' ' + arguments.screen if size == (0, 0) else ''}, "
+                      f"the demo at {statistics.median(r[1]['demo']['fps'] for r in rounds):.1f} fps "
+                      f"({min(r[1]['demo']['fps'] for r in rounds):.1f}-{max(r[1]['demo']['fps'] for r in rounds):.1f})")
                 print(f"  {'scene':16} {'demo s':>8} {'presenter':>10} {'ratio':>6}  range")
                 for scene, _ in SCENES + [("whole run", ())]:
                     def cpu(scene_cpu, program):
