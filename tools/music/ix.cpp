@@ -76,8 +76,8 @@ const std::string THEME_STRINGS = bars({
 });
 
 // The breakdown's choir, and its second half rising to the drop.
-const std::string LOGO_CHOIR = held({"E-2:14", "D-2:14"}, BAR);
-const std::string LOGO_CHOIR_RISE = held({"D-2:14", "C#2:1A"}, BAR);
+const std::string LOGO_CHOIR = held({"E-2:0E", "D-2:0E"}, BAR);
+const std::string LOGO_CHOIR_RISE = held({"D-2:0E", "C#2:16"}, BAR);
 // A snare roll swelling through the breakdown's last bar.
 const std::string BREAKDOWN_ROLL = bars({
     "F-3:04 . F-3:06 . F-3:08 . F-3:0A . F-3:0C . F-3:10 . F-3:14 F-3:18 F-3:1C F-3:20",
@@ -156,9 +156,10 @@ Pattern dissolve() {
     Pattern p;
     drums(p, DRUMS, 0, grid({"i... .... .... ....", "................", "..g. ..g. ..g. ..g.", "..g. ..g. ..g. ..h."}),
           SECOND_KIT);
-    bass_line(p, LOW, 0, SUB_BASS, PROGRESSION_LENS, WHOLE, 0x20);
-    chords(p, HARMONY, 0, held({"Am:20", "Em:20", "C:20", "B:20"}, BAR));
+    bass_line(p, LOW, 0, SUB_BASS, PROGRESSION_LENS, WHOLE, 0x14);
+    chords(p, HARMONY, 0, held({"Am:14", "Em:14", "C:14", "B:14"}, BAR));
     line(p, TOP, 0, BELL, LENS_BELLS);
+    at_volume(p, TOP, 0x20);
     return p;
 }
 
@@ -167,12 +168,12 @@ Pattern dissolve() {
 Pattern lens(std::string_view first_bar, std::string_view last_bar) {
     Pattern p;
     drums(p, DRUMS, 0, grid({first_bar, HALF, HALF, last_bar}), SECOND_KIT);
-    bass_line(p, LOW, 0, BASS, PROGRESSION_LENS, SLOW, 0x1C);
+    bass_line(p, LOW, 0, BASS, PROGRESSION_LENS, SLOW, 0x12);
     chords(p, HARMONY, 0, pads(PROGRESSION_LENS));
-    at_volume(p, DRUMS, 0x20);
-    at_volume(p, HARMONY, 0x1C);
+    at_volume(p, DRUMS, 0x14);
+    at_volume(p, HARMONY, 0x12);
     p = with_lead(p, GLASS_LEAD, LENS_TUNE);
-    at_volume(p, TOP, 0x24);
+    at_volume(p, TOP, 0x18);
     effect(p, 0, LOW, FX_SPEED, LENS_SPEED);  // in place of the first bass note's volume
     return p;
 }
@@ -182,10 +183,10 @@ Pattern lens(std::string_view first_bar, std::string_view last_bar) {
 Pattern breakdown(std::string_view progression, bool rise) {
     Pattern p;
     chords(p, HARMONY, 0, pads(progression));
-    for (int row : {0, BAR}) effect(p, row, HARMONY, FX_VOLUME, 0x12);
+    for (int row : {0, BAR}) effect(p, row, HARMONY, FX_VOLUME, 0x0C);
     line(p, TOP, 0, CHOIR, rise ? LOGO_CHOIR_RISE : LOGO_CHOIR);
-    arpeggio(p, LOW, 0, PLUCK, progression, "0.2. 3.2. 0.2. 4.2.", 7, 0x10);
-    effect(p, 0, DRUMS, FX_SPEED, SPEED);
+    arpeggio(p, LOW, 0, PLUCK, progression, "0.2. 3.2. 0.2. 4.2.", 7, 0x0B);
+    effect(p, 0, DRUMS, FX_SPEED, SPEED);  // back to the piece's pace after the lens
     if (rise) {
         drums(p, HARMONY, BAR, "r", SECOND_KIT);
         line(p, DRUMS, BAR, TIGHT_SNARE, BREAKDOWN_ROLL);

@@ -83,7 +83,9 @@ Pattern second_picture() {
     bass_line(p, LOW, 0, BASS, "Dm Bb Dm Bb", PULSE);
     drums(p, DRUMS, 0,
           grid({"..h. ..h. ..h. ..h.", "..h. ..h. ..h. ..h.", "..h. ..h. ..h. ..h.", "..h. ..h. ..h. o.h."}));
-    arpeggio(p, TOP, 0, PLUCK, "Dm Bb Dm Bb", "0.2.4.2.3.2.4.3.", 10, 0x24);
+    arpeggio(p, TOP, 0, PLUCK, "Dm Bb Dm Bb", "0.2.4.2.3.2.4.3.", 10, 0x1C);
+    at_volume(p, LOW, 0x16);
+    at_volume(p, HARMONY, 0x18);
     return p;
 }
 
@@ -120,7 +122,9 @@ Pattern middle_credit(std::string_view progression, std::string_view first_bar, 
     arpeggio(p, HARMONY, 0, ARP, progression, "0123 4321 0123 4321", 7, 0x1C);
     bass_line(p, LOW, 0, SUB_BASS, progression, "r... .... ..r. r...", 0x24);
     drums(p, DRUMS, 0, grid({first_bar, last_bar}));
+    at_volume(p, DRUMS, 0x20);
     p = with_lead(p, LEAD, melody);
+    at_volume(p, TOP, 0x28);
     end_after(p, TWO_BARS);
     return p;
 }

@@ -537,6 +537,7 @@ TEST(MusicDynamics, SectionsBuildAndReleaseWhereTheScenesChange) {
         {"zub", 12, 11, "the coda releases"},
         {"ix", 0, 2, "the tunnel builds"},
         {"ix", 4, 3, "the dissolve drops out of the tunnel"},
+        {"ix", 5, 2, "the lens is calmer than the theme in the tunnel"},
         {"ix", 7, 9, "the logo's writing is lighter than its turning"},
         {"ix", 14, 13, "the rotozoom's fade empties the music"},
         {"ix", 14, 15, "the greetings come in full"},
