@@ -1,6 +1,8 @@
 // The intro's table of options, in the order --help lists them.
 #include "intro/command_line.h"
 
+#include "platform/recording_kind.h"
+
 namespace {
 
 using Shared = pc::SharedOptions<IntroCommandLine>;
@@ -18,6 +20,13 @@ std::string set_lines(IntroCommandLine& line, std::string_view value) {
     return {};
 }
 
+// The intro plays no sound: a file of the sound alone would be empty.
+std::string set_record(IntroCommandLine& line, std::string_view value) {
+    const std::optional<pc::RecordingKind> kind = pc::recording_kind(value);
+    if (kind && pc::sound_alone(*kind)) return "--record: the intro has no sound; record a video (.mp4 or .mkv)";
+    return pc::set_record(line, value);
+}
+
 // clang-format off
 const pc::Option<IntroCommandLine> OPTIONS[] = {
     Shared::headless,
@@ -27,8 +36,10 @@ const pc::Option<IntroCommandLine> OPTIONS[] = {
     Shared::shot_scale,
     Shared::trace("write one line per frame: frame 0 0 screen-crc dac-crc step\n"
                   "(the intro plays no music: order and row are always 0)"),
-    Shared::record("render the whole run into a video, as fast as possible; the intro has no sound,\n"
-                   "so neither has the video (.mp4: H.264 at 4:3; .mkv: lossless, native size)"),
+    {"record", 0, "FILE", "render the whole run into a video, as fast as possible; the intro has no sound,\n"
+                          "so neither has the video (.mp4: H.264 at 4:3; .mkv: lossless, native size)",
+     set_record},
+    Shared::video,
     Shared::key_at,
     {"screen", 0, "FILE", "the start-up screen: a 4000 or 8000 byte cell dump, or text", set_screen},
     {"lines", 0, "25|43|50", "the start-up text mode", set_lines},

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 namespace pc {
 
@@ -30,5 +31,9 @@ void unlock_audio();
 // The number of sample frames the listener has heard since the device opened: in the window
 // backend what was fed minus what still waits in the device's buffer; headless, all rendered.
 std::uint64_t audio_frames_heard();
+
+// Names the piece of music that starts with the next sample the source gives (a module's title):
+// a recording of the sound marks a chapter there; otherwise nothing happens.
+void mark_sound_chapter(std::string_view name);
 
 }  // namespace pc

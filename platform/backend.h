@@ -40,6 +40,9 @@ public:
     virtual void lock_audio() = 0;
     virtual void unlock_audio() = 0;
     virtual std::uint64_t audio_frames_heard() = 0;
+    // A piece of music named `name` starts with the next sample: only a recording of the sound
+    // marks it (as a chapter).
+    virtual void mark_sound_chapter(std::string_view) {}
 };
 
 // The backend that `options` ask for. Each program links exactly one definition: the native

@@ -290,6 +290,8 @@ std::uint64_t audio_frames_heard() {
     return machine.sound.program_frames_heard(device_heard);
 }
 
+void mark_sound_chapter(std::string_view name) { active_backend().mark_sound_chapter(name); }
+
 void begin_chapter(std::string_view name) { machine.seek.chapter_begins(name, frame_number()); }
 
 const std::vector<Chapter>& chapters_begun() { return machine.seek.chapters(); }

@@ -32,9 +32,14 @@ struct ScheduledKey {
 // past it, as a failure.
 constexpr std::uint32_t VIRTUAL_RUN_LIMIT_FRAMES = 30 * 60 * 70;
 
+// The picture of an .mp4 recording: 1280 x 960 at the display's 70 frames a second, or the sizes
+// video sites give their better quality to, at the 60 frames a second they play.
+enum class VideoPreset { native, hd_1080p60, uhd_2160p60 };
+
 struct MachineOptions {
     BackendKind backend = BackendKind::window;
-    std::string title = "Glasswander";  // of the window
+    std::string title = "Glasswander";  // of the window, and of a recording of the sound
+    std::string artist = "Veltrix";     // of a recording of the sound
     int scale = 0;                      // window prescale; 0 picks one that fits the desktop
     bool fullscreen = false;
     bool sound = true;  // false: no sound device in the window; the music keeps its pace unheard
@@ -42,7 +47,8 @@ struct MachineOptions {
     int shot_scale = 1;      // shots 1: native size; more: 4:3 at that many times 320 x 240
     std::string trace_file;  // empty: no trace
     std::vector<ScheduledKey> keys;
-    std::string record_file;            // not empty: render the whole run into this video file
+    std::string record_file;            // not empty: render the whole run into this file
+    VideoPreset video = VideoPreset::native;
     std::uint32_t expected_frames = 0;  // about how long the run is, for a recording's progress; 0: unknown
     int audio_delay_ms = 0;             // how much later than told the sound device plays (window only)
     std::string no_sound_advice;        // said after "no sound device (why)": what the user may do instead

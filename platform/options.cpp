@@ -86,10 +86,24 @@ std::string set_trace(CommandLine& line, std::string_view value) {
 
 // A recording renders in virtual time: it needs no window.
 std::string set_record(CommandLine& line, std::string_view value) {
-    if (value.empty()) return "--record takes a file name (.mp4, or .mkv lossless)";
+    if (value.empty()) return "--record takes a file name (.mp4, .mkv lossless; .flac, .wav, .ogg: the sound)";
     line.machine.record_file = std::string(value);
     line.machine.backend = BackendKind::headless;
     return {};
+}
+
+std::string set_video(CommandLine& line, std::string_view value) {
+    const struct {
+        const char* name;
+        VideoPreset preset;
+    } presets[] = {
+        {"native", VideoPreset::native}, {"1080p60", VideoPreset::hd_1080p60}, {"2160p60", VideoPreset::uhd_2160p60}};
+    for (const auto& entry : presets)
+        if (value == entry.name) {
+            line.machine.video = entry.preset;
+            return {};
+        }
+    return "--video takes native, 1080p60 or 2160p60";
 }
 
 std::string add_key(CommandLine& line, std::string_view value) {

@@ -70,6 +70,7 @@ std::string add_shot(CommandLine& line, std::string_view value);
 std::string set_shot_scale(CommandLine& line, std::string_view value);
 std::string set_trace(CommandLine& line, std::string_view value);
 std::string set_record(CommandLine& line, std::string_view value);
+std::string set_video(CommandLine& line, std::string_view value);
 std::string add_key(CommandLine& line, std::string_view value);
 std::string ask_opens_window(CommandLine& line, std::string_view value);
 std::string show_help(CommandLine& line, std::string_view value);
@@ -95,6 +96,10 @@ struct SharedOptions {
                                              apply<set_shot_scale>};
     static constexpr Option<Line> trace(const char* help) { return {"trace", 0, "FILE", help, apply<set_trace>}; }
     static constexpr Option<Line> record(const char* help) { return {"record", 0, "FILE", help, apply<set_record>}; }
+    static constexpr Option<Line> video{"video", 0, "PRESET",
+                                        "the .mp4's picture: native (1280 x 960, 70 frames a second),\n"
+                                        "1080p60 (1440 x 1080) or 2160p60 (2880 x 2160) at 60, as video sites play",
+                                        apply<set_video>};
     static constexpr Option<Line> key_at{"key-at", 0, "FRAME", "press and release a key at that frame (repeatable)",
                                          apply<add_key>};
     static constexpr Option<Line> opens_window{

@@ -88,7 +88,9 @@ const pc::Option<DemoCommandLine> OPTIONS[] = {
     Shared::shot_scale,
     Shared::trace("write one line per frame: frame order row screen-crc dac-crc step"),
     Shared::record("render the whole run into a video with sound, as fast as possible\n"
-                   "(.mp4: H.264 and AAC at 4:3; .mkv: lossless, native size, FLAC)"),
+                   "(.mp4: H.264 and AAC at 4:3; .mkv: lossless, native size, FLAC),\n"
+                   "or its sound alone with chapters (.flac, .wav, .ogg Vorbis)"),
+    Shared::video,
     {"card", 0, "sb|gus", "the sound card, Sound Blaster or Gravis UltraSound: nothing is asked", set_card},
     {"audio-delay", 0, "MS", "the sound device plays MS milliseconds later than it says (-1000 to 1000):\n"
                              "the pictures wait for it (earlier when negative)", set_audio_delay},

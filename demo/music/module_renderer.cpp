@@ -70,6 +70,13 @@ bool ModuleRenderer::start(bool loop) {
     return true;
 }
 
+std::string ModuleRenderer::module_name() const {
+    if (!loaded_) return {};
+    xmp_module_info info{};
+    xmp_get_module_info(context_, &info);
+    return info.mod ? info.mod->name : "";
+}
+
 void ModuleRenderer::set_volume(unsigned volume) {
     volume_ = std::min(volume, MAX_VOLUME);
     if (playing_)

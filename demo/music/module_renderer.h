@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The device format and the mixer's interpolation that a sound card gives the music.
 struct CardSound {
@@ -37,6 +38,8 @@ public:
     // Plays the loaded module from order 0 at default speed and tempo; false when none is loaded.
     // With `loop` the song goes on at its restart position, without it stops at its end.
     bool start(bool loop);
+    // The title the loaded module gives itself; empty when none is loaded.
+    std::string module_name() const;
     // Master volume 0..64, above 64 as 64; from the next tick rendered on.
     void set_volume(unsigned volume);
 

@@ -47,7 +47,8 @@ bool player_load_module(const char* file_name) {
 void player_start(bool loop) {
     if (!renderer) return;
     AudioLock lock;
-    renderer->start(loop);
+    // A recording of the sound marks a chapter here, named after the module.
+    if (renderer->start(loop)) pc::mark_sound_chapter(renderer->module_name());
 }
 
 void player_set_volume(unsigned volume) {

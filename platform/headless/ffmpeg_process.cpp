@@ -3,6 +3,7 @@
 #include "platform/headless/ffmpeg_process.h"
 
 #include "platform/fatal_signals.h"
+#include "platform/headless/memory_file.h"
 #include "platform/headless/recording_cleanup.h"
 
 #include <fcntl.h>
@@ -62,7 +63,10 @@ std::string ffmpeg_file_argument(std::size_t number) {
     return "file:/proc/self/fd/" + std::to_string(FIRST_FILE + static_cast<int>(number));
 }
 
-bool ffmpeg_installed() { return !ffmpeg_program().empty(); }
+void require_ffmpeg() {
+    if (ffmpeg_program().empty())
+        throw std::runtime_error("cannot record: ffmpeg is not installed (Debian package ffmpeg)");
+}
 
 pid_t start_ffmpeg(const std::vector<std::string>& arguments, const std::vector<int>& files, int input, int log) {
     if (files.size() + FIRST_FILE > ABOVE_CHILD_FILES) throw std::logic_error("too many files for ffmpeg");
@@ -127,6 +131,17 @@ void end_ffmpeg(pid_t pid) {
     kill(pid, SIGKILL);
     wait_without_reaping(pid);
     reap(pid);
+}
+
+std::string ffmpeg_last_words(int log) {
+    const std::uint64_t size = file_size(log);
+    std::string text(std::min<std::uint64_t>(size, 4096), '\0');
+    const off_t start = static_cast<off_t>(size - text.size());
+    if (pread(log, text.data(), text.size(), start) != static_cast<ssize_t>(text.size())) return {};
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    const std::size_t line = text.find_last_of('\n');
+    if (line != std::string::npos) text.erase(0, line + 1);
+    return text.empty() ? text : " (ffmpeg: " + text + ")";
 }
 
 }  // namespace pc

@@ -13,8 +13,8 @@ namespace pc {
 // The argument that names descriptor `number` of the child: number 0 is the first of `files`.
 std::string ffmpeg_file_argument(std::size_t number);
 
-// True when an ffmpeg program is on the PATH.
-bool ffmpeg_installed();
+// Throws std::runtime_error saying which package to install when no ffmpeg program is on the PATH.
+void require_ffmpeg();
 
 // Starts ffmpeg with `arguments`; its standard input is `input` (or /dev/null when -1), its
 // standard error `log`. Throws std::runtime_error when it cannot be started.
@@ -22,6 +22,10 @@ pid_t start_ffmpeg(const std::vector<std::string>& arguments, const std::vector<
 
 // Waits for it to end; true when it succeeded.
 bool wait_for_ffmpeg(pid_t pid);
+
+// The last line that ffmpeg processes wrote into `log`, as " (ffmpeg: ...)" to end a reason
+// with; empty when they wrote nothing.
+std::string ffmpeg_last_words(int log);
 
 // Kills it and waits for it.
 void end_ffmpeg(pid_t pid);

@@ -2,7 +2,7 @@
 // sound rendered in lock-step, exactly 1/70 s per refresh, and the frames handed to a recording.
 #include "platform/headless/headless_backend.h"
 
-#include "platform/headless/video_recorder.h"
+#include "platform/headless/recording.h"
 #include "platform/lockstep_sound.h"
 #include "platform/machine_internal.h"
 
@@ -15,8 +15,7 @@ namespace {
 class HeadlessBackend final : public LockstepBackend {
 public:
     explicit HeadlessBackend(const MachineOptions& options) {
-        if (!options.record_file.empty())
-            recorder_ = std::make_unique<VideoRecorder>(options.record_file, options.expected_frames);
+        if (!options.record_file.empty()) recorder_ = make_recording(options);
     }
 
     void open_display() override {}
@@ -39,8 +38,13 @@ public:
         return LockstepBackend::open_audio(format, std::move(source));
     }
 
+    // The piece starts with the next sample rendered.
+    void mark_sound_chapter(std::string_view name) override {
+        if (recorder_) recorder_->mark_chapter(sound_.frames_rendered(), name);
+    }
+
 private:
-    std::unique_ptr<VideoRecorder> recorder_;
+    std::unique_ptr<Recording> recorder_;
 };
 
 }  // namespace

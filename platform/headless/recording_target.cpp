@@ -7,8 +7,6 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,12 +15,6 @@
 
 namespace pc {
 namespace {
-
-std::string lower_case(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 [[noreturn]] void refuse(const std::string& file, const std::string& reason) {
     throw std::runtime_error("cannot record into " + file + ": " + reason);
@@ -37,9 +29,9 @@ bool exists(const std::string& path) {
 
 RecordingTarget::RecordingTarget(std::string file) : file_(std::move(file)) {
     const std::filesystem::path target(file_);
-    const std::string extension = lower_case(target.extension().string());
-    if (extension != ".mp4" && extension != ".mkv") refuse(file_, "the name must end in .mp4, or .mkv for lossless");
-    lossless_ = extension == ".mkv";
+    const std::optional<RecordingKind> kind = recording_kind(file_);
+    if (!kind) refuse(file_, "the name must end in .mp4, .mkv (lossless video), .flac, .wav or .ogg (the sound alone)");
+    kind_ = *kind;
 
     struct stat status;
     if (lstat(file_.c_str(), &status) == 0)

@@ -1,9 +1,11 @@
 // Where a recording goes. The target is checked before anything is rendered: the name must end in
-// .mp4 or .mkv (in any case), nothing may exist under it yet (a recording never replaces a file,
+// .mp4, .mkv, .flac, .wav or .ogg (in any case), nothing may exist under it yet (a recording never replaces a file,
 // a folder, a FIFO or a device), and its folder must exist and take a new file. The video is
 // written into an unnamed file in that folder (a hidden named one where the file system has no
 // unnamed files) and gets its name only once complete, never over a name taken meanwhile.
 #pragma once
+
+#include "platform/recording_kind.h"
 
 #include <cstdint>
 #include <string>
@@ -20,7 +22,8 @@ public:
     RecordingTarget& operator=(const RecordingTarget&) = delete;
 
     const std::string& file() const { return file_; }
-    bool lossless() const { return lossless_; }
+    RecordingKind kind() const { return kind_; }
+    bool lossless() const { return kind_ == RecordingKind::mkv; }
     // The partial file, open for reading and writing.
     int descriptor() const { return fd_; }
     // Bytes that can still be written on its file system.
@@ -34,7 +37,7 @@ public:
 
 private:
     std::string file_;
-    bool lossless_ = false;
+    RecordingKind kind_ = RecordingKind::mp4;
     int fd_ = -1;
     std::string named_partial_;  // empty when the partial file is unnamed
     bool published_ = false;

@@ -5,6 +5,10 @@
 #include "platform/display.h"
 #include "platform/headless/ffmpeg_process.h"
 #include "platform/headless/frame_writers.h"
+#include "platform/headless/memory_file.h"
+#include "platform/headless/recording_progress.h"
+#include "platform/present/picture_scaler.h"
+#include "platform/present/refresh_choice.h"
 #include "platform/status_line.h"
 #include "platform/stderr_message.h"
 
@@ -26,32 +30,48 @@ namespace pc {
 namespace {
 
 constexpr std::uint32_t SEGMENT_FRAMES = 175;  // two and a half seconds a segment
-constexpr std::uint32_t PROGRESS_EVERY = 35;   // frames between two progress lines
-constexpr int FRAMES_PER_SECOND = 70;
+constexpr int RUN_FRAMES_PER_SECOND = 70;
+// The clock of an MP4's track lengths: 1/60 s, 1/70 s and a sample at either card's rate are each
+// whole ticks of it.
+constexpr const char* MOVIE_TIMESCALE = "44100";
 // Far below what a frame of the video takes (16 KB measured over the demo's whole show at
 // 1280 x 960): only a disk that is sure to be too small is refused before the show.
 constexpr std::uint64_t LEAST_BYTES_PER_FRAME = 4096;
 
-// Every picture is scaled to 1280 x 960 (4:3) with sharp pixels: mode 0x13 pixels four columns
-// wide and four or five rows high. A larger size costs the encoders more than it shows.
-constexpr int VIDEO_WIDTH = 1280;
-constexpr int VIDEO_HEIGHT = 960;
-
-// A file in memory that ffmpeg can open by its /proc name; it goes when the last holder closes it.
-int memory_file(const char* name) {
-    const int fd = memfd_create(name, MFD_CLOEXEC);
-    if (fd < 0) throw std::runtime_error(std::string("cannot record: no memory file (") + std::strerror(errno) + ")");
-    return fd;
+// The .mp4's picture for each preset. A larger size costs the encoders more than it shows.
+struct VideoFormat {
+    int width, height;
+    int frames_per_second;
+};
+VideoFormat video_format(VideoPreset preset) {
+    switch (preset) {
+    case VideoPreset::hd_1080p60: return {1440, 1080, 60};
+    case VideoPreset::uhd_2160p60: return {2880, 2160, 60};
+    case VideoPreset::native: break;
+    }
+    return {1280, 960, RUN_FRAMES_PER_SECOND};
 }
 
-void close_file(int& fd) {
-    if (fd >= 0) close(fd);
-    fd = -1;
+// Whether a video of `rate` frames a second shows run frame `frame`: each of its frames shows the
+// newest run frame due by then, by the rule of a window on a display of that refresh rate. Time
+// counts in 1/(70 * rate) s, where both grids fall on whole numbers.
+bool video_shows(std::uint32_t frame, int rate) {
+    const std::int64_t due = static_cast<std::int64_t>(frame) * rate;
+    return choose_refresh(due, due + rate, 0, RUN_FRAMES_PER_SECOND).shown;
 }
 
-std::uint64_t file_size(int fd) {
-    struct stat status;
-    return fstat(fd, &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+// The .mp4's scaling, as the window scales: a whole-number prescale by pixel repetition, then
+// smooth (bilinear) to the size, so that every native row and column is as high and as wide as
+// any other. The colours turn into the encoder's YUV at the prescaled size, where each native
+// pixel is whole chroma samples when the prescale is even.
+std::string scale_filter(int width, int height, const VideoFormat& format) {
+    const int factor = nearest_prescale(width, height, format.width, format.height);
+    std::string filter = "scale=" + std::to_string(width * factor) + ":" + std::to_string(height * factor) +
+                         ":flags=neighbor,format=yuv420p";
+    if (width * factor != format.width || height * factor != format.height)
+        filter +=
+            ",zscale=w=" + std::to_string(format.width) + ":h=" + std::to_string(format.height) + ":filter=bilinear";
+    return filter;
 }
 
 std::size_t usable_cpus() {
@@ -66,7 +86,7 @@ std::size_t frame_writer_threads() { return std::clamp<std::size_t>(usable_cpus(
 
 // The target's name, once it is known that ffmpeg can be run: no target is opened without it.
 std::string with_ffmpeg(std::string file) {
-    if (!ffmpeg_installed()) throw std::runtime_error("cannot record: ffmpeg is not installed (Debian package ffmpeg)");
+    require_ffmpeg();
     return file;
 }
 
@@ -76,8 +96,11 @@ std::string with_ffmpeg(std::string file) {
 // preset gains little from threads of its own.
 std::size_t encoders_at_once() { return std::clamp<std::size_t>(usable_cpus(), 1, 32); }
 
-VideoRecorder::VideoRecorder(std::string file, std::uint32_t expected_frames)
-    : target_(with_ffmpeg(std::move(file))), expected_frames_(expected_frames) {
+VideoRecorder::VideoRecorder(std::string file, VideoPreset preset, std::uint32_t expected_frames)
+    : target_(with_ffmpeg(std::move(file))),
+      preset_(preset),
+      frames_per_second_(video_format(preset).frames_per_second),
+      expected_frames_(expected_frames) {
     log_ = memory_file("ffmpeg messages");
     fcntl(log_, F_SETFL, O_APPEND);  // several encoders write at once
     video_ = target_.scratch_file();
@@ -115,16 +138,7 @@ void VideoRecorder::fail(const std::string& reason) {
     throw std::runtime_error(reason);
 }
 
-// The last line ffmpeg wrote, to say why it failed.
-std::string VideoRecorder::ffmpeg_said() const {
-    std::string text(std::min<std::uint64_t>(file_size(log_), 4096), '\0');
-    const off_t start = static_cast<off_t>(file_size(log_) - text.size());
-    if (pread(log_, text.data(), text.size(), start) != static_cast<ssize_t>(text.size())) return {};
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    const std::size_t line = text.find_last_of('\n');
-    if (line != std::string::npos) text.erase(0, line + 1);
-    return text.empty() ? text : " (ffmpeg: " + text + ")";
-}
+std::string VideoRecorder::ffmpeg_said() const { return ffmpeg_last_words(log_); }
 
 // Why an ffmpeg process failed; a full disk is said as such, whichever encoder met it first.
 std::string VideoRecorder::encoder_failure(const std::string& what) const {
@@ -137,13 +151,15 @@ std::string VideoRecorder::encoder_failure(const std::string& what) const {
 
 void VideoRecorder::add_frame(const VgaState& state) {
     if (failed_ || finished_) return;
+    if (run_frames_ == 0) started_ = std::chrono::steady_clock::now();
+    if (++run_frames_ % PROGRESS_EVERY == 0) show_progress();
+    if (!video_shows(run_frames_ - 1, frames_per_second_)) return;
     try {
         if (!writers_) {
             const DisplaySize size = display_size(state);
             width_ = size.width;
             height_ = size.height;
             writers_ = std::make_unique<FrameWriters>(frame_writer_threads(), width_, height_);
-            started_ = std::chrono::steady_clock::now();
         }
         if (!segment_open_) start_segment();
         writers_->write(state, segments_.back().raw, segment_frames_);
@@ -152,27 +168,10 @@ void VideoRecorder::add_frame(const VgaState& state) {
     }
     ++frames_;
     if (++segment_frames_ == SEGMENT_FRAMES) close_segment();
-    if (frames_ % PROGRESS_EVERY == 0) show_progress();
 }
 
 void VideoRecorder::show_progress() {
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-    const double speed = seconds > 0 ? frames_ / seconds / FRAMES_PER_SECOND : 0.0;
-    char line[160];
-    if (expected_frames_ == 0) {
-        std::snprintf(line, sizeof line, "recording %s: %.0f s of video, %.1fx real time", target_.file().c_str(),
-                      frames_ / double(FRAMES_PER_SECOND), speed);
-    } else {
-        // The run's length is an estimate: the share stops short of 100% and the time left at 0
-        // until the run really ends.
-        const double share = std::min(99.0, 100.0 * frames_ / expected_frames_);
-        const double left = frames_ < expected_frames_ && speed > 0
-                                ? (expected_frames_ - frames_) / double(FRAMES_PER_SECOND) / speed
-                                : 0.0;
-        std::snprintf(line, sizeof line, "recording %s: %2.0f%% done, about %.0f s left, %.1fx real time",
-                      target_.file().c_str(), std::floor(share), std::ceil(left), speed);
-    }
-    show_status_line(line);
+    show_recording_progress(target_.file(), run_frames_, expected_frames_, started_);
 }
 
 // The sound is encoded while the run goes on: it is piped into its own encoder as it is rendered.
@@ -184,15 +183,17 @@ void VideoRecorder::set_sound_format(const AudioFormat& format) {
         if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("cannot record: no pipe for the sound");
         sound_input_ = fds[1];
         sound_ = target_.scratch_file();
-        const std::vector<std::string> arguments = {"-loglevel", "error",
-                                                    "-f",        format.bits == 8 ? "u8" : "s16le",
-                                                    "-ar",       std::to_string(format.rate),
-                                                    "-ac",       std::to_string(format.channels),
-                                                    "-i",        "pipe:0",
-                                                    "-c:a",      target_.lossless() ? "flac" : "aac",
-                                                    "-b:a",      "192k",
-                                                    "-f",        target_.lossless() ? "matroska" : "mp4",
-                                                    "-y",        ffmpeg_file_argument(0)};
+        std::vector<std::string> arguments = {"-loglevel", "error",
+                                              "-f",        format.bits == 8 ? "u8" : "s16le",
+                                              "-ar",       std::to_string(format.rate),
+                                              "-ac",       std::to_string(format.channels),
+                                              "-i",        "pipe:0",
+                                              "-c:a",      target_.lossless() ? "flac" : "aac",
+                                              "-b:a",      "192k"};
+        // Its length to the sample (an MP4 counts it in thousandths of a second otherwise).
+        if (!target_.lossless()) arguments.insert(arguments.end(), {"-movie_timescale", MOVIE_TIMESCALE});
+        arguments.insert(arguments.end(),
+                         {"-f", target_.lossless() ? "matroska" : "mp4", "-y", ffmpeg_file_argument(0)});
         sound_encoder_ = start_ffmpeg(arguments, {sound_}, fds[0], log_);
         close(fds[0]);
     } catch (const std::runtime_error& error) {
@@ -202,6 +203,7 @@ void VideoRecorder::set_sound_format(const AudioFormat& format) {
 
 void VideoRecorder::add_sound(const std::uint8_t* bytes, std::size_t size) {
     if (sound_input_ < 0 || failed_ || finished_) return;
+    sound_bytes_ += size;
     while (size > 0) {
         const ssize_t written = write(sound_input_, bytes, size);
         if (written < 0 && errno == EINTR) continue;
@@ -209,6 +211,20 @@ void VideoRecorder::add_sound(const std::uint8_t* bytes, std::size_t size) {
         bytes += written;
         size -= static_cast<std::size_t>(written);
     }
+}
+
+// At 60 frames a second the last frame of the video lasts past the end of the run: the sound goes
+// on in silence to the end of the video (to the nearest sample).
+void VideoRecorder::pad_sound_to_video() {
+    const std::uint64_t frame_bytes = static_cast<std::uint64_t>(sound_format_.channels * sound_format_.bits / 8);
+    const std::uint64_t video_frames = (std::uint64_t{frames_} * static_cast<std::uint64_t>(sound_format_.rate) * 2 +
+                                        static_cast<std::uint64_t>(frames_per_second_)) /
+                                       (2 * static_cast<std::uint64_t>(frames_per_second_));
+    const std::uint64_t rendered = sound_bytes_ / frame_bytes;
+    if (video_frames <= rendered) return;
+    const std::vector<std::uint8_t> silence((video_frames - rendered) * frame_bytes,
+                                            sound_format_.bits == 8 ? 0x80 : 0);
+    add_sound(silence.data(), silence.size());
 }
 
 void VideoRecorder::start_segment() {
@@ -253,7 +269,7 @@ void VideoRecorder::close_segment() {
                                               "-video_size",
                                               std::to_string(width_) + "x" + std::to_string(height_),
                                               "-framerate",
-                                              std::to_string(FRAMES_PER_SECOND),
+                                              std::to_string(frames_per_second_),
                                               "-i",
                                               ffmpeg_file_argument(0),
                                               "-threads",
@@ -264,10 +280,8 @@ void VideoRecorder::close_segment() {
             arguments.insert(arguments.end(),
                              {"-vf", "setsar=" + aspect, "-c:v", "libx264rgb", "-preset", "ultrafast", "-qp", "0"});
         } else {
-            arguments.insert(
-                arguments.end(),
-                {"-vf", "scale=" + std::to_string(VIDEO_WIDTH) + ":" + std::to_string(VIDEO_HEIGHT) + ":flags=neighbor",
-                 "-c:v", "libx264", "-preset", "ultrafast", "-crf", "20", "-pix_fmt", "yuv420p"});
+            arguments.insert(arguments.end(), {"-vf", scale_filter(width_, height_, video_format(preset_)), "-c:v",
+                                               "libx264", "-preset", "ultrafast", "-crf", "20", "-pix_fmt", "yuv420p"});
         }
         // Raw H.264 segments from encoders of the same settings join by simply following each other.
         arguments.insert(arguments.end(), {"-f", "h264", "-y", ffmpeg_file_argument(1)});
@@ -348,6 +362,7 @@ void VideoRecorder::encode_and_join() {
     if (segments_.empty()) throw std::runtime_error("cannot record: no frame was shown");
     const bool with_sound = sound_format_.rate > 0;
     if (with_sound) {
+        pad_sound_to_video();
         close_file(sound_input_);
         const pid_t encoder = sound_encoder_;
         sound_encoder_ = 0;
@@ -363,7 +378,7 @@ void VideoRecorder::encode_and_join() {
                                           "-f",
                                           "h264",
                                           "-framerate",
-                                          std::to_string(FRAMES_PER_SECOND),
+                                          std::to_string(frames_per_second_),
                                           "-i",
                                           ffmpeg_file_argument(0)};
     std::vector<int> files = {video_};
@@ -372,10 +387,10 @@ void VideoRecorder::encode_and_join() {
         files.push_back(sound_);
     }
     arguments.insert(arguments.end(), {"-c", "copy"});
-    // The MP4's video counts time in 70ths of a second, so every frame lasts exactly one.
+    // The MP4's video counts time in its frames, so every frame lasts exactly one.
     if (!target_.lossless())
-        arguments.insert(arguments.end(),
-                         {"-video_track_timescale", std::to_string(FRAMES_PER_SECOND), "-movflags", "+faststart"});
+        arguments.insert(arguments.end(), {"-video_track_timescale", std::to_string(frames_per_second_),
+                                           "-movie_timescale", MOVIE_TIMESCALE, "-movflags", "+faststart"});
     arguments.insert(arguments.end(),
                      {"-f", target_.lossless() ? "matroska" : "mp4", "-y", ffmpeg_file_argument(files.size())});
     files.push_back(target_.descriptor());

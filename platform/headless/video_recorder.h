@@ -3,13 +3,14 @@
 // and sound go to unnamed files on the target's disk as they are done (the memory a recording
 // takes does not grow with its length), and are joined into the file at the end, which appears
 // only when it is complete. The free space is checked before the show, against the length the
-// run is expected to have, and again as the video grows. MP4 (H.264 at 1280 x 960 with
-// sharp pixels, AAC) by default; .mkv is lossless (RGB H.264 at the native size shown at 4:3,
-// FLAC). However the recording ends short of complete, nothing of it is left behind: segments,
-// sound and the partial video are unnamed memory or unnamed files, and its ffmpeg processes end.
+// run is expected to have, and again as the video grows. MP4 (H.264 at 1280 x 960 and 70 frames
+// a second, or a video site's 1080p or 2160p at 60; AAC) by default; .mkv is lossless (RGB H.264
+// at the native size shown at 4:3, FLAC). However the recording ends short of complete, nothing of it is left behind:
+// segments, sound and the partial video are unnamed memory or unnamed files, and its ffmpeg processes end.
 #pragma once
 
 #include "platform/audio.h"
+#include "platform/headless/recording.h"
 #include "platform/headless/recording_target.h"
 #include "platform/vga.h"
 
@@ -27,24 +28,27 @@ class FrameWriters;
 // How many encoders run at once: one for each CPU this process may run on.
 std::size_t encoders_at_once();
 
-class VideoRecorder {
+class VideoRecorder final : public Recording {
 public:
     // Checks that ffmpeg can be run and that `file` can be written (see RecordingTarget); throws
-    // std::runtime_error with a one-line reason if not. `expected_frames` (0: unknown) is about
-    // how long the run will be, for the progress line.
-    explicit VideoRecorder(std::string file, std::uint32_t expected_frames = 0);
+    // std::runtime_error with a one-line reason if not. `preset` is the .mp4's picture. `expected_frames` (0: unknown)
+    // is about how long the run will be, for the progress line.
+    VideoRecorder(std::string file, VideoPreset preset, std::uint32_t expected_frames = 0);
     // Without finish(): stops the encoders and drops everything written.
-    ~VideoRecorder();
+    ~VideoRecorder() override;
     VideoRecorder(const VideoRecorder&) = delete;
     VideoRecorder& operator=(const VideoRecorder&) = delete;
 
-    void add_frame(const VgaState& state);
-    void set_sound_format(const AudioFormat& format);
-    void add_sound(const std::uint8_t* bytes, std::size_t size);
+    void add_frame(const VgaState& state) override;
+    void set_sound_format(const AudioFormat& format) override;
+    void add_sound(const std::uint8_t* bytes, std::size_t size) override;
+    // A video has no chapters.
+    void mark_chapter(std::uint64_t, std::string_view) override {}
     // Encodes what is left, joins segments and sound into the file; throws std::runtime_error.
     // After a failure (reported by the throw) the recording is dropped and this does nothing.
-    void finish();
+    void finish() override;
 
+    // Frames of the video.
     std::uint32_t frames() const { return frames_; }
 
 private:
@@ -59,6 +63,7 @@ private:
     void join_encoded_segments();
     void encode_and_join();
     void show_progress();
+    void pad_sound_to_video();
     // Throws std::runtime_error when the target's disk has less room than `still_to_write`.
     void check_free_space(std::uint64_t still_to_write) const;
     void check_free_space_while_writing() const;
@@ -68,6 +73,8 @@ private:
     void drop();
 
     RecordingTarget target_;
+    VideoPreset preset_;
+    int frames_per_second_;  // of the video
     std::uint32_t expected_frames_;
     std::chrono::steady_clock::time_point started_;  // at the first frame
     int log_ = -1;                                   // what the ffmpeg processes said
@@ -83,7 +90,9 @@ private:
     int sound_ = -1;        // the encoded sound
     pid_t sound_encoder_ = 0;
     AudioFormat sound_format_{};
-    std::uint32_t frames_ = 0;
+    std::uint64_t sound_bytes_ = 0;  // handed to the sound encoder
+    std::uint32_t run_frames_ = 0;   // frames of the run, 70 a second
+    std::uint32_t frames_ = 0;       // frames of the video
     bool finished_ = false;
     bool failed_ = false;
 };

@@ -31,6 +31,8 @@ TEST(IntroCommandLine, WrongArgumentsAreReported) {
         {{"--card", "sb"}, "unknown option --card (see --help)"},
         {{"--audio-delay", "20"}, "unknown option --audio-delay (see --help)"},
         {{"--nosound"}, "unknown option --nosound (see --help)"},
+        {{"--record", "advert.FLAC"}, "--record: the intro has no sound; record a video (.mp4 or .mkv)"},
+        {{"--record=advert.wav"}, "--record: the intro has no sound; record a video (.mp4 or .mkv)"},
     };
     for (const auto& [words, complaint] : cases) EXPECT_EQ(parse(words).error, complaint) << words[0];
 }

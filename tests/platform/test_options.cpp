@@ -27,6 +27,7 @@ const pc::Option<SampleLine> SAMPLE_TABLE[] = {
     Shared::shot_scale,
     Shared::trace("the trace\n(second line)"),
     Shared::record("the video"),
+    Shared::video,
     {"level", 0, "N", "a level from 0 to 9",
      [](SampleLine& line, std::string_view value) {
          const std::optional<int> level = pc::whole_number(value, 0, 9);
@@ -68,6 +69,19 @@ TEST(Options, HeadlessShotsTraceAndKeys) {
     EXPECT_EQ(line.machine.keys[1].scan_code & pc::SCAN_RELEASE, pc::SCAN_RELEASE);  // the key is released again
 }
 
+// A video's preset by its name; the display's own when none is named.
+TEST(Options, VideoPresetsByName) {
+    EXPECT_EQ(parse({}).machine.video, pc::VideoPreset::native);
+    const std::pair<const char*, pc::VideoPreset> cases[] = {{"native", pc::VideoPreset::native},
+                                                             {"1080p60", pc::VideoPreset::hd_1080p60},
+                                                             {"2160p60", pc::VideoPreset::uhd_2160p60}};
+    for (const auto& [name, preset] : cases) {
+        const SampleLine line = parse({"--video", name, "--record", "run.mp4"});
+        EXPECT_EQ(line.error, "") << name;
+        EXPECT_EQ(line.machine.video, preset) << name;
+    }
+}
+
 TEST(Options, WrongArgumentsAreReported) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--bogus"}, "unknown option --bogus (see --help)"},
@@ -81,7 +95,9 @@ TEST(Options, WrongArgumentsAreReported) {
         {{"--key-at"}, "--key-at needs a value (see --help)"},
         {{"--key-at", "4294967296"}, "--key-at takes a frame number"},
         {{"--trace="}, "--trace takes a file name"},
-        {{"--record="}, "--record takes a file name (.mp4, or .mkv lossless)"},
+        {{"--record="}, "--record takes a file name (.mp4, .mkv lossless; .flac, .wav, .ogg: the sound)"},
+        {{"--video", "1080p"}, "--video takes native, 1080p60 or 2160p60"},
+        {{"--video=NATIVE"}, "--video takes native, 1080p60 or 2160p60"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--s", "2"}, "ambiguous option --s: --scale, --shot, --shot-scale (see --help)"},
         {{"--sh=1:a.png"}, "ambiguous option --sh=1:a.png: --shot, --shot-scale (see --help)"},

@@ -1,6 +1,6 @@
 // Recordings made by the real programs, as a user meets them: targets refused before the show,
-// every way a recording can end short leaving nothing behind, and standard output closed or
-// broken costing neither the recording nor the trace.
+// every way a recording can end short leaving nothing behind, standard output closed or broken
+// costing neither the recording nor the trace, and the sound alone as the run played it.
 #include "tests/demo/support/cpu_affinity.h"
 
 #include <fcntl.h>
@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -157,6 +160,17 @@ protected:
     static std::string frames_in(const fs::path& video) {
         return probe(video, "-count_frames -select_streams v:0 -show_entries stream=nb_read_frames");
     }
+    // The first sound stream of `file` decoded to raw samples in ffmpeg's `format` (u8, s16le).
+    static std::string decoded_sound(const fs::path& file, const std::string& format) {
+        const std::string command =
+            "ffmpeg -v error -i '" + file.string() + "' -map 0:a:0 -f " + format + " - 2>/dev/null";
+        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+        std::string samples;
+        char buffer[65536];
+        for (std::size_t got; pipe && (got = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
+            samples.append(buffer, got);
+        return samples;
+    }
 
     fs::path folder_;
 };
@@ -170,6 +184,7 @@ TEST_F(DemoRecording, TargetsThatCannotBeWrittenAreRefusedBeforeTheShow) {
         fs::path target;
         std::function<bool()> prepare;  // false: the case cannot be set up here
         const char* reason;
+        const char* video = "native";  // the --video preset
     } cases[] = {
         {"existing file", out / "run.mp4", [&] { return bool(std::ofstream(out / "run.mp4") << "keep"); },
          "exists already"},
@@ -181,6 +196,13 @@ TEST_F(DemoRecording, TargetsThatCannotBeWrittenAreRefusedBeforeTheShow) {
         {"folder", out / "run.mp4", [&] { return fs::create_directory(out / "run.mp4"); }, "is a folder"},
         {"missing folder", out / "missing" / "run.mp4", [] { return true; }, "there is no folder"},
         {"unknown extension", out / "run.avi", [] { return true; }, "must end in .mp4"},
+        {"existing sound file", out / "run.flac", [&] { return bool(std::ofstream(out / "run.flac") << "keep"); },
+         "exists already"},
+        {"sound file over a folder", out / "run.wav", [&] { return fs::create_directory(out / "run.wav"); },
+         "is a folder"},
+        {"sound file in a missing folder", out / "missing" / "run.ogg", [] { return true; }, "there is no folder"},
+        {"preset for the lossless video", out / "run.mkv", [] { return true; }, "--video is for .mp4", "1080p60"},
+        {"preset for the sound alone", out / "run.wav", [] { return true; }, "--video is for .mp4", "2160p60"},
         // A read-only mount refuses even root, whose permission bits are no test.
         {"read-only folder", out / "run.mp4",
          [&] {
@@ -203,7 +225,7 @@ TEST_F(DemoRecording, TargetsThatCannotBeWrittenAreRefusedBeforeTheShow) {
         struct stat before {};
         lstat(c.target.c_str(), &before);
         const std::set<std::string> names = listing(out);
-        const int status = wait_for(start_demo({"--record", c.target.string()}));
+        const int status = wait_for(start_demo({"--video", c.video, "--record", c.target.string()}));
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
         EXPECT_EQ(read_file(folder_ / "output"), "");
         const std::string said = errors();
@@ -475,6 +497,16 @@ TEST_F(DemoRecording, EveryWayOutLeavesNothingBehind) {
         fs::permissions(folder / "ffmpeg", fs::perms::owner_all);
         return folder.string() + ":" + std::getenv("PATH");
     };
+    // The same, for an ffmpeg that waits for good instead.
+    const auto hanging_ffmpeg = [this](const std::string& name, const std::string& pattern) {
+        const fs::path folder = folder_ / name;
+        fs::create_directories(folder);
+        std::ofstream(folder / "ffmpeg") << "#!/bin/sh\ncase \"$*\" in " << pattern
+                                         << ") exec sleep 1000;; esac\nPATH='" << std::getenv("PATH")
+                                         << "' exec ffmpeg \"$@\"\n";
+        fs::permissions(folder / "ffmpeg", fs::perms::owner_all);
+        return folder.string() + ":" + std::getenv("PATH");
+    };
 
     const struct {
         const char* name;
@@ -482,6 +514,8 @@ TEST_F(DemoRecording, EveryWayOutLeavesNothingBehind) {
         std::string path;          // PATH for the program; empty: as it is
         const char* disk_options;  // a small disk for the target; nullptr: none
         const char* reason;        // on stderr, when it exits by itself
+        const char* target = "out/run.mp4";
+        std::size_t children = 2;  // running when the signal is sent
     } cases[] = {
         {"SIGINT", SIGINT, "", nullptr, nullptr},
         {"SIGTERM", SIGTERM, "", nullptr, nullptr},
@@ -489,6 +523,14 @@ TEST_F(DemoRecording, EveryWayOutLeavesNothingBehind) {
         {"video encoder dies", 0, dying_ffmpeg("video", "*rawvideo*"), nullptr, "failed to encode"},
         {"sound encoder dies", 0, dying_ffmpeg("sound", "*pipe:0*"), nullptr, "sound encoder stopped"},
         {"disk full", 0, "", "size=1m", "disk is full"},
+        // The sound alone is encoded once the run is over: its encoder hangs here, to be caught.
+        {"SIGTERM while the sound is encoded", SIGTERM, hanging_ffmpeg("hanging", "*flac*"), nullptr, nullptr,
+         "out/run.flac", 1},
+        {"FLAC encoder dies", 0, dying_ffmpeg("flac", "*flac*"), nullptr, "failed to encode the sound", "out/run.flac"},
+        {"Vorbis encoder dies", 0, dying_ffmpeg("vorbis", "*libvorbis*"), nullptr, "failed to encode the sound",
+         "out/run.ogg"},
+        {"disk full for the WAVE file", 0, "", "size=1m", "disk is full", "out/run.wav"},
+        {"disk full for the FLAC file", 0, "", "size=256k", "disk is full", "out/run.flac"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -496,17 +538,18 @@ TEST_F(DemoRecording, EveryWayOutLeavesNothingBehind) {
         if (c.disk_options) {
             ASSERT_EQ(mount("tmpfs", out_folder().c_str(), "tmpfs", 0, c.disk_options), 0);
         }
-        const pid_t demo = start_demo(
-            {"--card", "gus", "--escape-at", c.signal ? "100000" : "1000", "--record", "out/run.mp4"}, c.path);
+        const pid_t demo =
+            start_demo({"--card", "gus", "--escape-at", c.signal ? "100000" : "1000", "--record", c.target}, c.path);
         std::set<pid_t> seen;
         if (c.signal) {
-            // The sound encoder and at least one video encoder run: segments are being made.
+            // A video: the sound encoder and at least one video encoder run, segments are being
+            // made. The sound alone: its encoder runs.
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (seen.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+            while (seen.size() < c.children && std::chrono::steady_clock::now() < deadline) {
                 for (const auto& [pid, command] : children_of(demo)) seen.insert(pid);
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
-            ASSERT_GE(seen.size(), 2u);
+            ASSERT_GE(seen.size(), c.children);
             kill(demo, c.signal);
         }
         const int status = wait_for(demo);
@@ -614,6 +657,172 @@ TEST_F(DemoRecording, EncodersFollowTheCpuAffinity) {
     EXPECT_EQ(most, static_cast<std::size_t>(chosen));
     // More segments than encoders: frames files are written again, the short last one included.
     EXPECT_EQ(frames_in(out_folder() / "run.mp4"), "3001\n");
+}
+
+// The sound alone is the run's sound sample for sample. The lossless video's FLAC track holds
+// the sound as the run rendered it: the WAVE and FLAC files decode to exactly that, the Vorbis
+// file to as many samples at the same level; each names the title and the artist.
+TEST_F(DemoRecording, SoundAloneIsTheRunsSound) {
+    const auto level = [](const std::string& samples) {
+        double sum = 0;
+        for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
+            const auto sample = static_cast<std::int16_t>(static_cast<std::uint8_t>(samples[i]) |
+                                                          static_cast<std::uint8_t>(samples[i + 1]) << 8);
+            sum += double(sample) * sample;
+        }
+        return std::sqrt(sum / double(samples.size() / 2));
+    };
+    const struct {
+        const char* card;
+        const char* samples;  // ffmpeg's name of the card's sample format
+    } cards[] = {{"sb", "u8"}, {"gus", "s16le"}};
+    for (const auto& card : cards) {
+        SCOPED_TRACE(card.card);
+        const auto record = [&](const std::string& name) {
+            const fs::path file = out_folder() / (std::string(card.card) + name);
+            const int status =
+                wait_for(start_demo({"--card", card.card, "--escape-at", "300", "--record", file.string()}));
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << errors();
+            return file;
+        };
+        const fs::path reference = record(".mkv");
+        const std::string rendered = decoded_sound(reference, card.samples);
+        ASSERT_FALSE(rendered.empty());
+        for (const char* extension : {".wav", ".flac", ".ogg"}) {
+            SCOPED_TRACE(extension);
+            const fs::path file = record(extension);
+            const std::string tags = probe(file, "-show_entries format_tags=title,artist:stream_tags=title,artist");
+            EXPECT_NE(tags.find("Glasswander"), std::string::npos) << tags;
+            EXPECT_NE(tags.find("Veltrix"), std::string::npos) << tags;
+            if (std::string(extension) != ".ogg") {
+                EXPECT_TRUE(decoded_sound(file, card.samples) == rendered);
+            } else {
+                const std::string heard = decoded_sound(reference, "s16le"), vorbis = decoded_sound(file, "s16le");
+                EXPECT_EQ(vorbis.size(), heard.size());
+                EXPECT_NEAR(level(vorbis), level(heard), 0.05 * level(heard));
+            }
+        }
+    }
+}
+
+// Each module's title names the chapter where it starts, counted from the start of the clip
+// recorded: the first at its start, the second at the refresh where the trace's step after the
+// pause begins, ten seconds into the clip (630 samples per refresh).
+TEST_F(DemoRecording, SoundAloneHasAChapterPerModule) {
+    ASSERT_EQ(wait_for(start_demo({"--card", "gus", "--headless", "--trace", "trace.txt"})), 0);
+    std::ifstream trace(folder_ / "trace.txt");
+    long second_start = -1;
+    for (std::string line; std::getline(trace, line) && second_start < 0;)
+        if (line.ends_with(" volume_ramp")) second_start = std::stol(line);
+    ASSERT_GT(second_start, 700);
+    const std::string clip_start = std::to_string(second_start - 700) + "f";
+    const std::string clip_end = std::to_string(second_start + 700) + "f";
+    const long sample = 700 * 630;
+    // Whole milliseconds are what the Vorbis comments of FLAC and Ogg files hold.
+    char start[32];
+    std::snprintf(start, sizeof start, "%.6f", double(sample * 1000 / 44100) / 1000.0);
+    for (const char* name : {"run.wav", "run.flac", "run.ogg"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = out_folder() / name;
+        const int status = wait_for(
+            start_demo({"--card", "gus", "--start-at", clip_start, "--end-at", clip_end, "--record", file.string()}));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << errors();
+        if (std::string(name) == "run.wav") {
+            // The cue points in sample frames, and their labels.
+            const std::string wave = read_file(file);
+            const std::size_t cue = wave.find("cue ");
+            ASSERT_NE(cue, std::string::npos);
+            const auto dword = [&](std::size_t at) {
+                std::uint32_t value = 0;
+                for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(wave[at + i]);
+                return value;
+            };
+            ASSERT_EQ(dword(cue + 8), 2u);
+            EXPECT_EQ(dword(cue + 12 + 4), 0u);
+            EXPECT_EQ(dword(cue + 36 + 4), static_cast<std::uint32_t>(sample));
+            EXPECT_NE(wave.find(std::string("glasswander: zub\0", 17)), std::string::npos);
+            EXPECT_NE(wave.find(std::string("glasswander: ix\0", 16)), std::string::npos);
+        } else {
+            EXPECT_EQ(probe(file, "-show_chapters -show_entries chapter=start_time:chapter_tags=title"),
+                      "0.000000,glasswander: zub\n" + std::string(start) + ",glasswander: ix\n");
+        }
+    }
+}
+
+// At 60 frames a second each frame of the video shows the newest frame of the run due at its
+// time: frame k shows run frame 70k/60 (rounded down). Checked where the trace says that this run
+// frame and both its neighbours are distinct pictures, by which of the three (from the lossless
+// video) is nearest to the frame shown. The video lasts until the run's end in whole frames, and
+// the sound exactly as long.
+TEST_F(DemoRecording, PresetsAtSixtyShowTheNewestFrameDue) {
+    const auto gray_frames = [](const fs::path& video) {
+        const std::string command = "ffmpeg -v error -i '" + video.string() +
+                                    "' -vf scale=320:200:flags=area,format=gray -f rawvideo - 2>/dev/null";
+        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+        std::vector<std::string> frames;
+        for (std::string frame(320 * 200, '\0');
+             pipe && std::fread(frame.data(), 1, frame.size(), pipe.get()) == frame.size();)
+            frames.push_back(frame);
+        return frames;
+    };
+    const auto distance = [](const std::string& a, const std::string& b) {
+        long sum = 0;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            sum += std::abs(static_cast<int>(static_cast<std::uint8_t>(a[i])) - static_cast<std::uint8_t>(b[i]));
+        return sum;
+    };
+    const fs::path lossless = out_folder() / "run.mkv";
+    ASSERT_EQ(wait_for(start_demo(
+                  {"--card", "gus", "--escape-at", "700", "--trace", "trace.txt", "--record", lossless.string()})),
+              0)
+        << errors();
+    std::vector<std::string> pictures;  // screen and DAC CRCs of each run frame
+    std::ifstream trace(folder_ / "trace.txt");
+    for (std::string line; std::getline(trace, line);) {
+        std::istringstream words(line);
+        std::string frame, order, row, screen, dac;
+        words >> frame >> order >> row >> screen >> dac;
+        pictures.push_back(screen + dac);
+    }
+    const std::vector<std::string> run = gray_frames(lossless);
+    ASSERT_EQ(run.size(), pictures.size());
+    const std::size_t video_frames = (pictures.size() * 60 + 69) / 70;
+
+    const struct {
+        const char* preset;
+        const char* probed;  // width, height, frame rate of the video
+    } cases[] = {{"1080p60", "1440,1080,60/1\n"}, {"2160p60", "2880,2160,60/1\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.preset);
+        const fs::path video = out_folder() / (std::string(c.preset) + ".mp4");
+        ASSERT_EQ(wait_for(start_demo(
+                      {"--card", "gus", "--escape-at", "700", "--video", c.preset, "--record", video.string()})),
+                  0)
+            << errors();
+        EXPECT_EQ(probe(video, "-select_streams v:0 -show_entries stream=width,height,r_frame_rate"), c.probed);
+        const std::string video_length = probe(video, "-select_streams v:0 -show_entries stream=duration");
+        EXPECT_EQ(video_length, probe(video, "-select_streams a:0 -show_entries stream=duration"));
+        char expected_length[32];
+        std::snprintf(expected_length, sizeof expected_length, "%.6f\n", video_frames / 60.0);
+        EXPECT_EQ(video_length, expected_length);
+        const std::vector<std::string> shown = gray_frames(video);
+        ASSERT_EQ(shown.size(), video_frames);
+        std::size_t checked = 0;
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            const std::size_t due = k * 70 / 60;
+            if (due == 0 || due + 1 >= run.size() || pictures[due - 1] == pictures[due] ||
+                pictures[due] == pictures[due + 1] || pictures[due - 1] == pictures[due + 1])
+                continue;
+            // Frames whose screen and DAC differ may still look alike (a palette entry not shown).
+            if (distance(run[due - 1], run[due]) == 0 || distance(run[due], run[due + 1]) == 0) continue;
+            ++checked;
+            const long before = distance(shown[k], run[due - 1]), at = distance(shown[k], run[due]),
+                       after = distance(shown[k], run[due + 1]);
+            EXPECT_TRUE(at < before && at < after)
+                << "video frame " << k << ": " << before << " " << at << " " << after;
+        }
+        EXPECT_GT(checked, 50u);
+    }
 }
 
 }  // namespace
