@@ -1,5 +1,5 @@
 // What a visitor of the browser build waits for: the bytes each page downloads, the time to the
-// demo's first prompt and to the intro's first frame, and a whole headless run in the page
+// demo's start screen and first prompt and to the intro's first frame, and a whole headless run in the page
 // against the native one. After scripts/build_web.sh and ./test.sh's set-up (puppeteer-core):
 //   node bench/web/page_load.js SITE_DIR NATIVE_BIN_DIR
 'use strict';
@@ -39,12 +39,17 @@ async function visit(browser, served, address, ready, network) {
         args: ['--no-sandbox', '--mute-audio'],
     });
     try {
-        const demo = await visit(browser, served, base + 'index.html',
-            () => document.getElementById('console').textContent.includes('Select sound card'));
+        // The prompts straight away: an option in the address skips the start screen.
+        const prompt = () => document.getElementById('console').textContent.includes('Select sound card');
+        const demo = await visit(browser, served, base + 'index.html?answers=', prompt);
         console.log(`index.html: ${(demo.bytes / 1e6).toFixed(2)} MB downloaded, first prompt after ${demo.seconds.toFixed(2)} s`);
-        const slow = await visit(browser, served, base + 'index.html',
-            () => document.getElementById('console').textContent.includes('Select sound card'), HOME_LINE);
+        const slow = await visit(browser, served, base + 'index.html?answers=', prompt, HOME_LINE);
         console.log(`index.html at 16 Mbit/s, 40 ms: first prompt after ${slow.seconds.toFixed(2)} s`);
+        const start = await visit(browser, served, base + 'index.html', () => {
+            const picture = document.getElementById('start-picture');
+            return picture && picture.complete && !document.getElementById('start').hidden;
+        }, HOME_LINE);
+        console.log(`index.html at 16 Mbit/s, 40 ms: start screen with its picture after ${start.seconds.toFixed(2)} s`);
         const intro = await visit(browser, served, base + 'intro.html?key-at=70', () => Module.calledRun && document.title !== '');
         console.log(`intro.html: ${(intro.bytes / 1e6).toFixed(2)} MB downloaded, running after ${intro.seconds.toFixed(2)} s`);
 

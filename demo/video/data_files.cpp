@@ -1,6 +1,7 @@
 // Finding the data files: the current folder, the executable's folder, the installed data folder.
 #include "demo/video/data_files.h"
 
+#include "platform/file_arrival.h"
 #include "platform/stderr_message.h"
 
 #include <filesystem>
@@ -43,6 +44,7 @@ std::string look_up(const char* name, std::string& tried) {
 }  // namespace
 
 std::string data_file_path(const char* name) {
+    pc::await_file(name);
     std::string tried;
     const std::string found = look_up(name, tried);
     if (!found.empty()) return found;

@@ -33,18 +33,12 @@ void web_show_state(bool open);
 void web_audio_gave_up();
 // Tells the page that the show goes on after a seek, in the chapter named (empty before the first).
 void web_show_resumed(const char* chapter);
+// Sleeps until the page lets the show go on; returns the milliseconds it was held.
+double web_wait_for_resume();
 }
 
 // True while the visitor holds the show (the page's Pause).
 EM_JS(bool, web_paused, (), { return !!Module.paused; });
-
-// Sleeps until the page lets the show go on; returns the milliseconds it was held.
-EM_ASYNC_JS(double, web_wait_for_resume, (), {
-    const start = performance.now();
-    await new Promise(function(wake) { Module.onResume = wake; });
-    Module.onResume = null;
-    return performance.now() - start;
-});
 
 namespace pc {
 namespace {

@@ -20,19 +20,9 @@ extern "C" {
 void web_console_text(const char* text);
 // The keys the console's reads take, for the page's touch buttons (empty: none).
 void web_console_offer(const char* keys);
-}
-
 // Sleeps until a key is typed at the console or `milliseconds` have passed, whichever is first.
-EM_ASYNC_JS(void, web_console_wait, (double milliseconds), {
-    await new Promise(function(wake) {
-        const timer = setTimeout(wake, milliseconds);
-        Module.wakeConsole = function() {
-            clearTimeout(timer);
-            wake();
-        };
-    });
-    Module.wakeConsole = null;
-});
+void web_console_wait(double milliseconds);
+}
 
 // Wakes a console waiting for a key.
 EM_JS(void, web_console_wake, (), {

@@ -73,4 +73,46 @@ mergeInto(LibraryManager.library, {
     web_show_resumed: function (chapter) {
         if (Module.onShowResumed) Module.onShowResumed(UTF8ToString(chapter));
     },
+
+    // The program's waits for the page: each sleeps (Asyncify) until its event, and the program
+    // goes on from a callback of its own (never inside the call that told of the event, which may
+    // be a call into the program) through the runtime's callback wrapper, so that a program
+    // ending right after one ends as after any sleep.
+
+    // Until a key is typed at the console (Module.wakeConsole) or `milliseconds` have passed.
+    web_console_wait__deps: ['$callUserCallback'],
+    web_console_wait: function (milliseconds) {
+        return Asyncify.handleSleep(function (wakeUp) {
+            const wake = function () {
+                clearTimeout(timer);
+                Module.wakeConsole = null;
+                setTimeout(function () { callUserCallback(wakeUp); }, 0);
+            };
+            const timer = setTimeout(wake, milliseconds);
+            Module.wakeConsole = wake;
+        });
+    },
+
+    // Until the page lets the show go on (Module.onResume); the milliseconds it was held.
+    web_wait_for_resume__deps: ['$callUserCallback'],
+    web_wait_for_resume: function () {
+        return Asyncify.handleSleep(function (wakeUp) {
+            const start = performance.now();
+            Module.onResume = function () {
+                Module.onResume = null;
+                setTimeout(function () { callUserCallback(function () { wakeUp(performance.now() - start); }); }, 0);
+            };
+        });
+    },
+
+    // Until the page has the file in place or knows it will not come (Module.fileArrivals); at
+    // once for a file the page does not fetch.
+    web_await_file__deps: ['$callUserCallback'],
+    web_await_file: function (name) {
+        const arrival = Module.fileArrivals && Module.fileArrivals[UTF8ToString(name)];
+        if (!arrival) return;
+        return Asyncify.handleSleep(function (wakeUp) {
+            arrival.then(function () { callUserCallback(wakeUp); });
+        });
+    },
 });

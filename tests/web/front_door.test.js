@@ -289,3 +289,24 @@ test('the sound plays on through a busy page: the worklet sees no underrun', asy
         t.diagnostic(`without AudioWorklet: ${await underrunsUnderBusyPage(browser, true)} underruns`);
     });
 });
+
+test('the first prompt comes before the data files; the show waits for them only where it reads them', async () => {
+    const slow = await serve(site, [], {}, ['zub', 'ix', 'vorn']);
+    try {
+        await withBrowser(true, async (browser) => {
+            const { page, errors } = await openPage(browser, 'index.html?trace', DESKTOP, slow.base);
+            await page.waitForFunction(() => document.getElementById('console').textContent.includes('Select sound card'));
+            for (const key of '227') await page.keyboard.press(key);
+            // The answers are taken; the show cannot start without its first module.
+            await page.waitForFunction(() => document.getElementById('console').textContent.includes('7)=15'));
+            assert.strictEqual(await page.$eval('#trace', (element) => element.textContent), '');
+            slow.release();
+            await page.waitForFunction(() => / picture_0\n/.test(document.getElementById('trace').textContent), {
+                timeout: 60000,
+            });
+            assert.deepStrictEqual(errors, []);
+        });
+    } finally {
+        slow.server.close();
+    }
+});

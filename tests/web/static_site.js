@@ -8,9 +8,17 @@ const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/cs
 
 // A static server of the site folder on a free port of 127.0.0.1. Only files directly in the
 // folder are served; `missing` ones answer 404 as if the site lacked them, and those named in
-// `replaced` are served with the content given there instead. `bytes` counts what it has sent.
-function serve(site, missing = [], replaced = {}) {
-    const served = { bytes: 0 };
+// `replaced` are served with the content given there instead; requests for `held` ones wait
+// until `release()` is called. `bytes` counts what it has sent.
+function serve(site, missing = [], replaced = {}, held = []) {
+    const waiting = [];
+    const served = {
+        bytes: 0,
+        release() {
+            held = [];
+            waiting.splice(0).forEach((answer) => answer());
+        },
+    };
     const server = http.createServer((request, response) => {
         let name;
         try {
@@ -24,10 +32,14 @@ function serve(site, missing = [], replaced = {}) {
             response.writeHead(404).end();
             return;
         }
-        const content = stand_in || fs.readFileSync(file);
-        served.bytes += content.length;
-        response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
-        response.end(content);
+        const answer = () => {
+            const content = stand_in || fs.readFileSync(file);
+            served.bytes += content.length;
+            response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+            response.end(content);
+        };
+        if (held.includes(name)) waiting.push(answer);
+        else answer();
     });
     return new Promise((resolve) =>
         server.listen(0, '127.0.0.1', () => {

@@ -1,5 +1,5 @@
 // The page around a program built for the browser: the start screen, the address's options
-// become the program's, the data files are fetched into its file system, the keys, the touch
+// become the program's, the data files are fetched into its file system while it runs, the keys, the touch
 // buttons and the control bar are wired up, the trace goes into <pre id="trace">, and the title
 // says "done" once the program has ended normally, "failed" when it could not run or end well.
 'use strict';
@@ -109,21 +109,21 @@
         }
     }
 
-    // The data files are put beside the program, in its current folder; one the site lacks is
-    // simply not there, and the program says so as it would on a PC.
+    // The data files are fetched once the program itself has arrived (so that they do not slow
+    // its download down) and put in its current folder as each arrives; the program waits for one
+    // only where it reads it (Module.fileArrivals). One the site lacks is simply not there, and
+    // the program says so as it would on a PC.
+    const fileArrivals = {};
     function fetchDataFiles() {
         Module.FS.createDevice('/dev', 'trace', null, traceByte);
-        if (PAGE.data.length === 0) return;
-        Module.addRunDependency('data files');
-        const fetches = PAGE.data.map(function (name) {
-            return fetch(name)
+        for (const name of PAGE.data) {
+            fileArrivals[name] = fetch(name)
                 .then(function (response) { return response.ok ? response.arrayBuffer() : null; })
                 .catch(function () { return null; })
                 .then(function (bytes) {
                     if (bytes) Module.FS.writeFile('/' + name, new Uint8Array(bytes));
                 });
-        });
-        Promise.all(fetches).then(function () { Module.removeRunDependency('data files'); });
+        }
     }
 
     // The start screen holds the program back until the visitor chooses how it runs; that click
@@ -411,6 +411,7 @@
         arguments: programArguments,
         thisProgram: PAGE.program,
         canvas: canvas,
+        fileArrivals: fileArrivals,
         preRun: [fetchDataFiles, holdForStartScreen],
         onRuntimeInitialized: function () {
             for (const key of answers) Module._web_console_type(key.charCodeAt(0));
