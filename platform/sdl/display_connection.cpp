@@ -4,6 +4,8 @@
 // which Xlib treats every call on that display as failed instead of touching the socket again.
 #include "platform/sdl/display_connection.h"
 
+#include "platform/stderr_message.h"
+
 #include <SDL_syswm.h>
 
 #include <atomic>
@@ -20,7 +22,17 @@ int note_lost_connection(Display*) {
 
 void keep_running(Display*, void*) { lost = true; }
 
+// Before the window exists no exit handler of ours is on the display: the program's one line,
+// instead of Xlib's report, then Xlib's exit.
+int say_lost_connection(Display*) {
+    lost = true;
+    print_message("the display has gone away (the window system closed the connection)");
+    return 0;
+}
+
 }  // namespace
+
+void watch_display_connection_from_start() { XSetIOErrorHandler(say_lost_connection); }
 
 void watch_display_connection(SDL_Window* window) {
     SDL_SysWMinfo info;

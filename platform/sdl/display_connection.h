@@ -7,6 +7,10 @@
 
 namespace pc {
 
+// Called before SDL connects to the window system: a connection lost before the window exists
+// ends the program with its own one line, not Xlib's.
+void watch_display_connection_from_start();
+
 // Watches the connection that `window` was made on. Safe to call again for a new window.
 void watch_display_connection(SDL_Window* window);
 

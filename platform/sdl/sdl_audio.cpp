@@ -5,8 +5,12 @@
 
 #include "platform/sdl/sdl_subsystem.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace pc {
@@ -21,6 +25,28 @@ Uint16 buffer_frames_for(int rate) {
     return frames;
 }
 
+// Points stderr at /dev/null while it lives.
+class StderrSilenced {
+public:
+    StderrSilenced() {
+        std::fflush(stderr);
+        saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~StderrSilenced() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    StderrSilenced(const StderrSilenced&) = delete;
+    StderrSilenced& operator=(const StderrSilenced&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 }  // namespace
 
 std::uint64_t estimate_frames_heard(std::uint64_t frames_fed, std::uint64_t buffer_frames, std::uint64_t frames_ahead,
@@ -33,6 +59,9 @@ std::uint64_t estimate_frames_heard(std::uint64_t frames_fed, std::uint64_t buff
 
 bool SdlAudio::open(const AudioFormat& format, AudioSource source) {
     close();
+    // ALSA's library writes its own lines about every card it cannot find straight to stderr;
+    // SDL's reason, which the caller says, is what matters. The program has no other thread yet.
+    const StderrSilenced alsa_quiet;
     if (!start_sdl_subsystem(SDL_INIT_AUDIO)) {
         failure_ = SDL_GetError();
         return false;

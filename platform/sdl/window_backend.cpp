@@ -31,6 +31,7 @@
 #include <bitset>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -46,6 +47,13 @@ constexpr std::uint8_t ESCAPE_CHARACTER = 27;
 
 std::runtime_error no_display(const std::string& what) {
     return std::runtime_error("no display: " + what + "; use --record FILE or --headless");
+}
+
+// Whether the environment names a display the window could open on.
+bool display_named() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name); value && *value) return true;
+    return false;
 }
 
 std::string sdl_error() { return std::string(" (") + SDL_GetError() + ")"; }
@@ -104,6 +112,7 @@ public:
     }
 
     void open_display() override {
+        watch_display_connection_from_start();
         if (!start_sdl_subsystem(SDL_INIT_VIDEO)) throw no_display("cannot reach a window system" + sdl_error());
         video_started_ = true;
         if (shows_nothing_unasked()) {
@@ -172,6 +181,8 @@ public:
         if (sound_open_) return true;
         const std::string advice = options_.no_sound_advice.empty() ? "" : ": " + options_.no_sound_advice;
         print_message("no sound device (" + sound_->failure() + ")" + advice);
+        // The window would fail next: one look at the environment says so now, in the same place.
+        if (!display_named()) print_message("no display either (neither DISPLAY nor WAYLAND_DISPLAY is set)");
         return false;
     }
     void close_audio() override {
