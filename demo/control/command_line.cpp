@@ -76,6 +76,7 @@ std::string set_end(DemoCommandLine& line, std::string_view value) {
 
 std::string set_list_chapters(DemoCommandLine& line, std::string_view) {
     line.list_chapters = true;
+    line.machine.backend = pc::BackendKind::headless;  // the show runs through unseen: no window
     return {};
 }
 

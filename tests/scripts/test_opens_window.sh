@@ -37,6 +37,7 @@ check "$intro" window --lines 50 --screen s.txt
 check "$intro" none --card gus
 check "$intro" none --lines=43 --record v.mkv
 check "$demo" none --lines 43
+check "$demo" none --chapters  # the show runs unseen to list them
 
 [ $failures -eq 0 ] && echo "all command lines judged right"
 exit $((failures > 0))
