@@ -39,8 +39,8 @@ constexpr double EDGE_GAMMA = 1.25;
 // tall is made a little smaller.
 struct Placement {
     char character;
-    int first_column = 1;  // letters keep a blank column on either side, so that
-    int last_column = 18;  // neighbours in a line never touch
+    int first_column = 0;  // letters keep three blank columns at the right of the cell, so
+    int last_column = 16;  // that neighbours in a line never touch
     int top_row = 1;
     bool round_top = false;  // scaled one row taller, so the curve rises into row 1
     int raise = 0;           // rows drawn above the baseline
@@ -61,9 +61,9 @@ const std::vector<Placement> PLACEMENTS = {
     {.character = 'I', .slab_width = 14},
     {'J'},
     {'K'},
-    // The L ends the longest line of the closing text in the last column of the screen: drawn a
-    // little narrower at the left of its cell, it leaves that line 8 pixels from the right edge.
-    {.character = 'L', .first_column = 0, .last_column = 11},
+    // The L ends the longest line of the closing text in the last column of the screen: a little
+    // narrower, it leaves that line 8 pixels from the right edge.
+    {.character = 'L', .last_column = 11},
     {'M'},
     {'N'},
     {.character = 'O', .round_top = true},
