@@ -11,7 +11,8 @@ memory and threads. SDL's defaults are kept
 (no renderer named); the sound goes to SDL's dummy driver, as Xvfb has nobody to hear it.
 
 Usage: bench/display_cost.py BUILD/bin/demo BUILD/bench/minimal_presenter [--seconds S] [--rounds N]
-       [--sizes 640,1280,1440,full] [--screen WxH] [--renderer NAME]
+       [--start-at CHAPTER] [--end-at CHAPTER] [--sizes 640,1280,1440,full] [--screen WxH] [--renderer NAME]
+(one scene in seconds: --start-at tunnel --end-at dissolve; --chapters of the demo lists them)
 """
 import argparse
 import os
@@ -70,12 +71,13 @@ def cpu_seconds(pid):
     return sum(int(value) for value in fields[11:15]) / os.sysconf("SC_CLK_TCK")
 
 
-def run_side_by_side(demo, presenter, size, demo_options, frames, environment, trace):
+def run_side_by_side(demo, presenter, size, demo_options, frames, environment, trace, part):
     """Starts both, splits their CPU at the demo's scene changes, watches their own peak memory
     and threads, and reaps them."""
     demo, presenter = os.path.abspath(demo), os.path.abspath(presenter)
     demo_folder = os.path.dirname(demo)
     ending = ["--escape-at", str(frames)] if frames else []
+    ending += [f"--{option}={value}" for option, value in part.items() if value]
     programs = {
         "demo": subprocess.Popen([demo, "--card", "gus", "--trace", trace] + ending + demo_options,
                                  cwd=demo_folder, env=environment, stdin=subprocess.DEVNULL,
@@ -139,7 +141,8 @@ def run_side_by_side(demo, presenter, size, demo_options, frames, environment, t
     # show's; a show cut short (no data files, no sound) would look cheap: it must reach its end.
     with open(trace) as lines:
         last = lines.readlines()[-1].split()
-    if frames and int(last[0]) < frames - 1 or not frames and last[5] != "final_hold":
+    whole = not frames and not part["end-at"]
+    if frames and int(last[0]) < frames - 1 or whole and last[5] != "final_hold":
         sys.exit(f"the demo stopped at frame {last[0]} ({last[5]}), short of {frames or 'the end'}")
     results = {name: {"peak_kb": peak[name], "threads": threads[name]} for name in programs}
     results["demo"]["fps"] = (shown - 1) / (last_seen - first_seen) if last_seen > first_seen else 0.0
@@ -154,6 +157,9 @@ def main():
                         "(default: the whole show)")
     parser.add_argument("--rounds", type=int, default=3, help="side-by-side runs per size, interleaved")
     parser.add_argument("--sizes", default="640,1280,full", help="which window sizes, of 640, 1280, 1440, full")
+    parser.add_argument("--start-at", help="the demo starts there (a chapter, a time): the scenes before it are "
+                        "reached unseen, and their cost is not counted")
+    parser.add_argument("--end-at", help="the demo ends there (a chapter, a time)")
     parser.add_argument("--screen", default="1920x1200", help="the Xvfb screen, WIDTHxHEIGHT")
     parser.add_argument("--renderer", help="SDL_RENDER_DRIVER for both (opengl: the GPU path on llvmpipe)")
     arguments = parser.parse_args()
@@ -176,7 +182,8 @@ def main():
                     if os.path.exists(trace):
                         os.remove(trace)
                     runs[key].append(run_side_by_side(arguments.demo, arguments.presenter, size, options, frames,
-                                                      environment, trace))
+                                                      environment, trace,
+                                                      {"start-at": arguments.start_at, "end-at": arguments.end_at}))
             print(f"{frames or 'all'} frames of the demo, {arguments.rounds} interleaved rounds a size, side by side in one "
                   f"Xvfb; CPU seconds (user + system, with children), demo / presenter")
             for key, name, size, options in sizes:
