@@ -18,7 +18,8 @@ void rotozoom_frame(benchmark::State& state) {
         zoom_counter = static_cast<std::uint8_t>((zoom_counter + 1) % 64);
         draw_roto_window(frame, roto_step(angle_counter, zoom_counter));
         for (std::size_t r = 0; r < ROTO_WINDOW_HEIGHT; ++r)
-            std::memcpy(shown.data() + FRAME_WIDTH * (ROTO_WINDOW_TOP + r) + ROTO_WINDOW_LEFT, frame.data() + FRAME_WIDTH * r, ROTO_WINDOW_WIDTH);
+            std::memcpy(shown.data() + FRAME_WIDTH * (ROTO_WINDOW_TOP + r) + ROTO_WINDOW_LEFT,
+                        frame.data() + FRAME_WIDTH * r, ROTO_WINDOW_WIDTH);
         benchmark::DoNotOptimize(shown.data());
     }
 }

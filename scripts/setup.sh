@@ -17,7 +17,7 @@ web_packages=(emscripten dpkg-dev python3)
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool sox python3-numpy xmp
-    lintian desktop-file-utils appstream man-db file
+    lintian desktop-file-utils appstream man-db file clang-format
     chromium
 )
 case "${1:-}" in

@@ -3,8 +3,8 @@
 #include "platform/text_display.h"
 
 #include "platform/bios_text.h"
-#include "platform/default_palette.h"
 #include "platform/dac_colour.h"
+#include "platform/default_palette.h"
 #include "platform/pc.h"
 
 #include <gtest/gtest.h>
