@@ -2,6 +2,7 @@
 #include "intro/command_line.h"
 
 #include "platform/recording_kind.h"
+#include "release_notice.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ const pc::Option<IntroCommandLine> OPTIONS[] = {
 }  // namespace
 
 const pc::ProgramOptions<IntroCommandLine> INTRO_OPTIONS{
-    {"intro", "Shows the board's advert; any key ends the dot swarm.\n", false, "Glasswander intro 1.0"},
+    {"intro", "Shows the board's advert; any key ends the dot swarm.\n", false,
+     "Glasswander intro " RELEASE_VERSION "\n" RELEASE_COPYRIGHT},
     OPTIONS,
 };

@@ -106,7 +106,7 @@ struct SharedOptions {
         "opens-window", 0, nullptr, "run nothing; exit code 0 when the other options would open a window, 1 when not",
         apply<ask_opens_window>};
     static constexpr Option<Line> help{"help", 'h', nullptr, "this text", apply<show_help>};
-    static constexpr Option<Line> version{"version", 'V', nullptr, "the version", apply<show_version>};
+    static constexpr Option<Line> version{"version", 'V', nullptr, "the version and the licence", apply<show_version>};
 };
 
 // The parser of the GNU form (-h, -V, --option value, --option=value, any unique abbreviation of a

@@ -3,6 +3,7 @@
 
 #include "demo/control/timeline.h"
 #include "platform/pc.h"
+#include "release_notice.h"
 
 #include <algorithm>
 #include <cctype>
@@ -126,6 +127,6 @@ const pc::ProgramOptions<DemoCommandLine> DEMO_OPTIONS{
     {"demo",
      "Asks for the sound card (unless --card names it), then plays the show in a window.\n"
      "Escape ends it.\n",
-     true, "Glasswander 1.0", true},
+     true, "Glasswander " RELEASE_VERSION "\n" RELEASE_COPYRIGHT, true},
     OPTIONS,
 };

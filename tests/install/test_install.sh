@@ -15,8 +15,8 @@ cmake --install "$build" --prefix "$prefix" > "$work/install.log" || { cat "$wor
 for file in bin/glasswander bin/glasswander-intro \
     share/games/glasswander/zub share/games/glasswander/ix share/games/glasswander/vorn \
     share/man/man6/glasswander.6.gz share/man/man6/glasswander-intro.6.gz \
-    share/applications/glasswander.desktop share/metainfo/example.veltrix.glasswander.metainfo.xml \
-    share/doc/glasswander/copyright share/doc/glasswander/changelog.gz; do
+    share/applications/example.veltrix.glasswander.desktop share/metainfo/example.veltrix.glasswander.metainfo.xml \
+    share/doc/glasswander/copyright share/doc/glasswander/changelog.gz share/doc/glasswander/README.md.gz; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
 for program in glasswander glasswander-intro; do
@@ -28,13 +28,30 @@ for size in 48 128 256; do
 done
 cmp -s "$build/bin/vorn" "$prefix/share/games/glasswander/vorn" || fail "the installed vorn differs from the built one"
 
-desktop-file-validate "$prefix/share/applications/glasswander.desktop" || fail "desktop-file-validate"
+desktop-file-validate "$prefix/share/applications/example.veltrix.glasswander.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$prefix/share/metainfo/example.veltrix.glasswander.metainfo.xml" > "$work/appstream" ||
     { cat "$work/appstream"; fail "appstreamcli validate"; }
+# One version everywhere (--version, the metainfo's release, the changelog), each program naming
+# its copyright and licence.
+metainfo=$prefix/share/metainfo/example.veltrix.glasswander.metainfo.xml
+version=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo")
+[ -n "$version" ] || fail "the metainfo names no release"
+zcat "$prefix/share/doc/glasswander/changelog.gz" | head -n 1 | grep -qF "glasswander ($version)" || fail "the changelog is not at $version"
+for program in glasswander glasswander-intro; do
+    "$prefix/bin/$program" --version > "$work/version"
+    head -n 1 "$work/version" | grep -qE "^Glasswander( intro)? $version\$" || fail "$program --version: $(head -n 1 "$work/version")"
+    grep -q '^Copyright 2026 Veltrix' "$work/version" || fail "$program --version names no copyright"
+    grep -q 'Expat (MIT) licence' "$work/version" || fail "$program --version names no licence"
+done
+# A build that names no home page or screenshot folder (the CMake variables) ships no address.
+if grep -qx 'HOMEPAGE_URL:STRING=' "$build/CMakeCache.txt" && grep -qx 'SCREENSHOT_BASE_URL:STRING=' "$build/CMakeCache.txt"; then
+    ! grep -E '<url|<image|http' "$metainfo" || fail "the metainfo names an address"
+fi
+
 # The menu entry and its actions start an installed program that asks nothing (there is no
 # terminal to answer in): started so, headless, with nothing to read, each plays to its end.
-grep -qx 'Icon=glasswander' "$prefix/share/applications/glasswander.desktop" || fail "the menu entry's icon"
-grep -E '^Exec=' "$prefix/share/applications/glasswander.desktop" > "$work/commands"
+grep -qx 'Icon=glasswander' "$prefix/share/applications/example.veltrix.glasswander.desktop" || fail "the menu entry's icon"
+grep -E '^Exec=' "$prefix/share/applications/example.veltrix.glasswander.desktop" > "$work/commands"
 [ -s "$work/commands" ] || fail "the menu entry starts nothing"
 while read -r line; do
     read -r -a words <<< "${line#Exec=}"

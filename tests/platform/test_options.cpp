@@ -144,7 +144,8 @@ TEST(Options, HelpListsTheTableInItsOrder) {
     EXPECT_NE(help.find("\n  --trace FILE         the trace\n                       (second line)\n"),
               std::string::npos);
     EXPECT_NE(help.find("\n  --level N            a level from 0 to 9\n  --key-at FRAME"), std::string::npos);
-    EXPECT_NE(help.find("\n  -h, --help           this text\n  -V, --version        the version\n"), std::string::npos);
+    EXPECT_NE(help.find("\n  -h, --help           this text\n  -V, --version        the version and the licence\n"),
+              std::string::npos);
     EXPECT_NE(help.find("pause and resume\n"), std::string::npos);
     EXPECT_EQ(help.find("Ctrl+M"), std::string::npos);  // a program without sound has no mute key
 }
