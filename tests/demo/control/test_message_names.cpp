@@ -45,7 +45,8 @@ protected:
     std::string errors_of(const std::string& command, bool on_terminal) {
         const std::string run = on_terminal ? "script -qefc '" + command + " >/dev/null' /dev/null > errors 2>&1"
                                             : command + " < /dev/null > /dev/null 2> errors";
-        std::system(("cd '" + folder_.string() + "' && " + run).c_str());
+        // Most of the commands fail on purpose: only what they say counts.
+        [[maybe_unused]] const int status = std::system(("cd '" + folder_.string() + "' && " + run).c_str());
         return read_file(folder_ / "errors");
     }
 
