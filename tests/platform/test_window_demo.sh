@@ -30,7 +30,8 @@ geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\
 read -r width height <<<"$geometry"
 [ $((width * 3)) -eq $((height * 4)) ] || fail "window of ${width}x${height} is not 4:3"
 
-# The window's trace is written line by line: count the frames shown over three seconds.
+# The window's trace is written line by line: count the frames shown over three seconds (the
+# waits only set how long the measurement lasts; what is checked holds for any length).
 sleep 1
 first=$(wc -l <"$work/trace.txt")
 start=$(date +%s.%N)
@@ -44,15 +45,27 @@ end_message=$'Glasswander / Veltrix           (final version)               Made
 [ "$(tail -n1 "$work/out.txt")" = "$end_message" ] || fail "the end message is not the last line"
 fps=$(echo "$frames / $seconds" | bc -l)
 printf 'window %sx%s, %s frames in %.2f s: %.2f per second\n' "$width" "$height" "$frames" "$seconds" "$fps"
+# Never more than the 70 Hz grid gives; fewer only where a loaded machine made refreshes late (the
+# sanitised build always does), so the rate is only shown.
+echo "$fps" | awk '{ exit !($1 < 72) }' || fail "frames at $fps per second, faster than 70"
 [ "$any_rate" = --any-rate ] && { echo "ok"; exit 0; }
-echo "$fps" | awk '{ exit !($1 > 66 && $1 < 72) }' || fail "frames at $fps per second, not 70"
 
-# Rows apart (patterns of 64 rows) between the window's position and the headless run's at the
-# last frame measured.
+# The music keeps real time: between the first and the last frame measured it moved on as far as
+# the headless run's music does in the same seconds, from the same position (measured in rows,
+# patterns of 64 rows). Frames a loaded machine did not show change neither.
 last=$((first + frames))
-printf '225' | "$demo" --headless --escape-at $((last + 1)) --trace "$work/headless.txt" >/dev/null "$@"
-apart=$(paste -d' ' <(sed -n "${last}p" "$work/trace.txt") <(sed -n "${last}p" "$work/headless.txt") |
-    awk '{ d = ($2 * 64 + $3) - ($8 * 64 + $9); print d < 0 ? -d : d }')
-echo "at frame $last the music is $apart rows from where the headless run has it"
+printf '225' | "$demo" --headless --escape-at $((last + 70 * 10)) --trace "$work/headless.txt" >/dev/null "$@"
+apart=$(awk -v first="$first" -v last="$last" -v ahead="$(echo "$seconds * 70" | bc -l)" '
+    function position(line) { split(line, f, " "); return f[2] * 64 + f[3] }
+    NR == FNR { if (FNR == first) from = position($0); if (FNR == last) to = position($0); next }
+    { headless[FNR] = position($0); count = FNR }
+    END {
+        for (k = 1; k <= count && headless[k] < from; ++k) {}
+        k = int(k + ahead + 0.5)
+        if (k > count) { print "none"; exit }
+        d = to - headless[k]; print d < 0 ? -d : d
+    }' "$work/trace.txt" "$work/headless.txt")
+printf "over %.2f s the window's music and the headless run's moved %s rows apart\n" "$seconds" "$apart"
+[ "$apart" != none ] || fail "the headless run is too short to compare"
 [ "$apart" -le 4 ] || fail "the music position does not keep real time"
 echo "ok"

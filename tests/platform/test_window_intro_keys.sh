@@ -18,12 +18,20 @@ last_step() { tail -n1 "$work/trace.txt" 2>/dev/null | awk '{ print $6 }'; }
 
 window=$(timeout 20 xdotool search --sync --name '^Cobalt Reef' | head -n1)
 [ -n "$window" ] || fail "no window appeared"
-for _ in $(seq 100); do [ "$(last_step)" = dot_swarm ] && break; sleep 0.1; done
-[ "$(last_step)" = dot_swarm ] || fail "the dot swarm did not start"
+frames() { wc -l <"$work/trace.txt"; }
+until [ "$(last_step)" = dot_swarm ]; do
+    kill -0 "$program" 2>/dev/null || fail "the intro ended before its dot swarm"
+    sleep 0.05
+done
 
+# Each key is followed by ten frames, so that the window has taken it whatever the load.
 for key in shift ctrl alt alt+Return Shift_R Control_R; do
     xdotool key --window "$window" "$key"
-    sleep 0.3
+    shown=$(frames)
+    until [ "$(frames)" -gt $((shown + 10)) ]; do
+        kill -0 "$program" 2>/dev/null || fail "$key ended the intro"
+        sleep 0.05
+    done
     [ "$(last_step)" = dot_swarm ] || fail "$key ended the dot swarm"
 done
 

@@ -20,7 +20,6 @@ program=$!
 
 window=$(timeout 20 xdotool search --sync --name '^Glasswander$' | head -n1)
 [ -n "$window" ] || fail "no window appeared"
-sleep 2
 
 frames() { wc -l <"$work/trace.txt"; }
 sound_bytes() { stat -c %s "$work/sound.raw"; }
@@ -29,31 +28,36 @@ silent() { cmp -s -n $(($2 - $1)) <(tail -c +$(($1 + 1)) "$work/sound.raw") /dev
 # position LINE: order and row of that trace line.
 position() { sed -n "${1}p" "$work/trace.txt" | awk '{ print $2, $3 }'; }
 titled() { xdotool search --name "$1" >/dev/null; }
-# hold SECONDS: frames and sound bytes written over that time, as "FRAMES BYTES".
+# until_true COMMAND...: waits for the command to succeed, as long as a loaded machine needs
+# (ctest's timeout ends a wait that never ends).
+until_true() { until "$@"; do sleep 0.05; done; }
+more_frames() { [ "$(frames)" -gt $(($1 + $2)) ]; }
+more_sound() { [ "$(sound_bytes)" -gt $(($1 + $2)) ]; }
+sound_since() { ! silent "$1" "$(sound_bytes)"; }
+# measure FRAMES: waits until that many more frames are shown; prints "FRAMES0 FRAMES1 BYTES0 BYTES1".
 measure() {
     local frames0 bytes0
     frames0=$(frames) bytes0=$(sound_bytes)
-    sleep "$1"
+    until_true more_frames "$frames0" "$1"
     echo "$frames0 $(frames) $bytes0 $(sound_bytes)"
 }
 
-read -r f0 f1 b0 b1 <<<"$(measure 0.5)"
-[ $((f1 - f0)) -gt 5 ] || fail "the show is not running"
+read -r f0 f1 b0 b1 <<<"$(measure 35)"
 silent "$b0" "$b1" && fail "no sound before the pause"
 
 xdotool key --window "$window" Pause
-sleep 0.3
-titled 'Glasswander [(]paused' || fail "the title does not say paused"
-read -r f0 f1 b0 b1 <<<"$(measure 1)"
+until_true titled 'Glasswander [(]paused'
+# Paused for as long as a second of sound takes to be written: no frame, only silence.
+f0=$(frames) b0=$(sound_bytes)
+until_true more_sound "$b0" $((44100 * 4))
+f1=$(frames) b1=$(sound_bytes)
 [ "$f1" -eq "$f0" ] || fail "$((f1 - f0)) frames shown while paused"
-[ "$b1" -gt "$b0" ] || fail "the sound device stopped instead of playing silence"
 silent "$b0" "$b1" || fail "sound heard while paused"
 paused_at=$f1
 
 xdotool key --window "$window" ctrl+p
-sleep 0.5
-titled '^Glasswander$' || fail "the title still says paused"
-[ "$(frames)" -gt $((paused_at + 5)) ] || fail "ctrl+p did not resume"
+until_true titled '^Glasswander$'
+until_true more_frames "$paused_at" 5
 # The frame after the pause is at the same row as the one before it, or at the next.
 read -r order row <<<"$(position "$paused_at")"
 read -r next_order next_row <<<"$(position $((paused_at + 1)))"
@@ -63,15 +67,14 @@ echo "paused at order $order row $row; resumed at order $next_order row $next_ro
     fail "the position jumped across the pause"
 
 xdotool key --window "$window" ctrl+m
-sleep 0.3
-titled 'Glasswander [(]muted' || fail "the title does not say muted"
-read -r f0 f1 b0 b1 <<<"$(measure 1)"
-[ $((f1 - f0)) -gt 10 ] || fail "the show stopped while muted"
+until_true titled 'Glasswander [(]muted'
+# Muted, the show goes on (frames keep coming) unheard.
+read -r f0 f1 b0 b1 <<<"$(measure 35)"
 silent "$b0" "$b1" || fail "sound heard while muted"
 xdotool key --window "$window" ctrl+m
-sleep 0.2
-read -r f0 f1 b0 b1 <<<"$(measure 0.5)"
-silent "$b0" "$b1" && fail "no sound after unmuting"
+until_true titled '^Glasswander$'
+b0=$(sound_bytes)
+until_true sound_since "$b0"
 
 xdotool keydown --window "$window" Escape
 end_cleanly "$program" Escape

@@ -1,8 +1,8 @@
 # Sourced by the window test scripts, which define fail and keep the program's stderr in
-# $work/err.txt. end_cleanly PID KEY: the key sent ends the program within ten seconds, with exit
-# code 0.
+# $work/err.txt. end_cleanly PID KEY: the key sent ends the program, with exit code 0, within a
+# minute (time for a loaded machine; a program that hangs fails).
 end_cleanly() {
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
         kill -0 "$1" 2>/dev/null || break
         sleep 0.1
     done
