@@ -47,7 +47,7 @@ struct MachineOptions {
     int shot_scale = 1;      // shots 1: native size; more: 4:3 at that many times 320 x 240
     std::string trace_file;  // empty: no trace
     std::vector<ScheduledKey> keys;
-    std::string record_file;            // not empty: render the whole run into this file
+    std::string record_file;  // not empty: render the whole run into this file
     VideoPreset video = VideoPreset::native;
     std::uint32_t expected_frames = 0;  // about how long the run is, for a recording's progress; 0: unknown
     int audio_delay_ms = 0;             // how much later than told the sound device plays (window only)
