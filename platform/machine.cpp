@@ -179,10 +179,9 @@ bool stop_machine() {
     const std::vector<ScheduledShot>& shots = machine.options.shots;
     for (std::size_t i = 0; i < shots.size(); ++i)
         if (!machine.shots_taken[i]) {
-            print_message("no shot " + shots[i].file + ": the run ended " +
-                          (was_open ? "at frame " + std::to_string(machine.frames_shown) + ", before frame "
-                                    : "before its show began, before frame ") +
-                          std::to_string(shots[i].frame));
+            print_message("no shot " + shots[i].file + " of frame " + std::to_string(shots[i].frame) +
+                          ": the run ended " +
+                          (was_open ? "at frame " + std::to_string(machine.frames_shown) : "before its show began"));
             complete = false;
         }
     return complete && !machine.shot_failed;

@@ -434,7 +434,7 @@ TEST_F(DemoRecording, MissingOutputsFailTheRun) {
         {"shot after the end",
          {"--headless", "--card", "sb", "--shot", "500:out/late.png", "--escape-at", "20"},
          false,
-         "no shot out/late.png: the run ended at frame 20, before frame 500",
+         "no shot out/late.png of frame 500: the run ended at frame 20",
          "late.png"},
         {"shot onto a full disk",
          {"--headless", "--card", "sb", "--shot-scale", "4", "--shot", "3:out/full.png", "--escape-at", "5"},
