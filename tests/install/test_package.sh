@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# `cpack -G DEB` makes a package that lintian passes without an error, with the programs in
-# /usr/games, its dependencies computed from the binaries, ffmpeg recommended and the programs
-# stripped; unpacked, its demo plays from another folder to the end message:
-# test_package.sh BUILD_DIR
+# `cpack -G DEB` makes a package that lintian passes without an error or a hardening note, with
+# the programs in /usr/games, its dependencies computed from the binaries, ffmpeg recommended, the
+# programs stripped and every time stamp the commit's; unpacked, its demo plays from another
+# folder to the end message: test_package.sh BUILD_DIR
 set -euo pipefail
 build=$1
 work=$(mktemp -d)
@@ -13,11 +13,13 @@ fail() { echo "FAIL: $*"; failed=1; }
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" > "$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
 package=$(ls "$work"/package/glasswander_*.deb)
 
-# lintian exits 1 when it reports an error, 2 when it could not check; its warnings are shown.
+# lintian exits 1 when it reports an error, 2 when it could not check; all it reports is shown,
+# and a note that a program lacks a hardening feature fails too.
 status=0
-lintian "$package" > "$work/lintian" 2>&1 || status=$?
+lintian -I --pedantic "$package" > "$work/lintian" 2>&1 || status=$?
 grep -v 'running with root privileges' "$work/lintian" || true
 [ $status -eq 0 ] || fail "lintian exits with $status"
+! grep -q ' hardening-' "$work/lintian" || fail "a program lacks a hardening feature"
 
 field() { dpkg-deb --field "$package" "$1"; }
 [ "$(field Package)" = glasswander ] || fail "package name $(field Package)"
@@ -26,6 +28,14 @@ field Depends | grep -q 'libsdl2-2.0-0' || fail "Depends lacks SDL2: $(field Dep
 field Depends | grep -q 'libxmp4' || fail "Depends lacks libxmp: $(field Depends)"
 field Recommends | grep -qw ffmpeg || fail "ffmpeg is not recommended"
 field Maintainer | grep -qE '^[^<]+ <[^@>]+@[^>]+>$' || fail "maintainer $(field Maintainer)"
+
+# Reproducible: every file in the package carries the time of the commit it was made from.
+if commit_time=$(git -C "$(dirname "$0")" log -1 --format=%ct 2>/dev/null) && [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    stamp=$(date -u -d "@$commit_time" '+%Y-%m-%d %H:%M:%S')
+    others=$({ dpkg-deb --fsys-tarfile "$package"; } | TZ=UTC tar -tv --full-time | awk '{ print $4, $5 }' |
+        { grep -vxF "$stamp" || true; } | sort -u)
+    [ -z "$others" ] || fail "files not at the commit's time ($stamp): $others"
+fi
 
 dpkg-deb -x "$package" "$work/root"
 for program in glasswander glasswander-intro; do
