@@ -47,7 +47,11 @@ trace=$(mktemp)
     ./demo --headless --card gus --trace "$trace" >/dev/null)
 awk 'END { printf "end %d:%02d.%d %df\n", NR / 4200, NR / 70 % 60, NR % 70 * 10 / 70, NR - 1 }' "$trace" \
     >>"$site/demo-chapters.txt"
+# The show's length for the start screen, in whole seconds.
+length=$(awk 'END { seconds = int(NR / 70 + 0.5); printf "%d minutes %d seconds", seconds / 60, seconds % 60 }' "$trace")
 rm -f "$trace"
+start_screen=$(mktemp)
+sed -e "s|@LENGTH@|$length|g" "$here/platform/web/site/start_screen.html" >"$start_screen"
 
 # One page for each program: its name, title, data files, description, the screen's label for
 # screen readers, the hint in the bar, the name of the button that stands in for Escape, and the
@@ -61,9 +65,10 @@ page demo Glasswander "zub ix vorn" \
     "Glasswander by Veltrix: a 1990s PC demo of light through glass in 320 x 200 at 70 frames a second, with sound, in the browser." \
     "The demo's screen. Answer its prompts with the keys or the buttons below; Escape or Stop ends the show." \
     "Keys go to the program: answer the prompts with single keys; Escape ends the show." Stop \
-    "$here/platform/web/site/start_screen.html" >"$site/index.html"
+    "$start_screen" >"$site/index.html"
 page intro "Cobalt Reef" "" \
     "The advert program of the Cobalt Reef bulletin board: a 1990s PC text screen, a swarm of dots and the board's advert, in the browser." \
     "The intro's screen: its start-up text screen, then a swarm of dots until a key is pressed or Next is tapped, then the board's advert." \
     "Keys go to the program: any key ends the dot swarm." Next /dev/null >"$site/intro.html"
+rm -f "$start_screen"
 echo "The site is in $site"

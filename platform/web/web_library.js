@@ -1,59 +1,7 @@
-// The browser's side of the page backend, linked into the programs: the canvas, the console's
-// text mirror and the page's hooks (the sound is in web_audio_library.js). The page (page.js)
-// owns the elements; these functions draw into them.
+// The browser's side of the page backend, linked into the programs: the console's text mirror,
+// the page's hooks and the program's waits for the page (the screen is in web_screen_library.js,
+// the sound in web_audio_library.js). The page (page.js) owns the elements.
 mergeInto(LibraryManager.library, {
-    $pageScreen: {
-        native: null,     // the picture at its native size
-        prescaled: null,  // repeated by whole pixels
-    },
-
-    web_screen_size__deps: ['$pageScreen'],
-    web_screen_size: function (widthPointer, heightPointer) {
-        const canvas = Module.canvas;
-        const ratio = window.devicePixelRatio || 1;
-        const width = Math.max(1, Math.round(canvas.clientWidth * ratio));
-        const height = Math.max(1, Math.round(canvas.clientHeight * ratio));
-        if (canvas.width !== width || canvas.height !== height) {
-            canvas.width = width;
-            canvas.height = height;
-        }
-        HEAP32[widthPointer >> 2] = width;
-        HEAP32[heightPointer >> 2] = height;
-    },
-
-    web_screen_draw__deps: ['$pageScreen'],
-    web_screen_draw: function (rgba, width, height, factor, x, y, rectWidth, rectHeight) {
-        const screen = pageScreen;
-        if (!screen.native || screen.native.width !== width || screen.native.height !== height) {
-            screen.native = document.createElement('canvas');
-            screen.native.width = width;
-            screen.native.height = height;
-            screen.nativeContext = screen.native.getContext('2d');
-            screen.image = screen.nativeContext.createImageData(width, height);
-            screen.prescaled = null;
-        }
-        if (!screen.prescaled || screen.prescaled.width !== width * factor || screen.prescaled.height !== height * factor) {
-            screen.prescaled = document.createElement('canvas');
-            screen.prescaled.width = width * factor;
-            screen.prescaled.height = height * factor;
-            screen.prescaledContext = screen.prescaled.getContext('2d');
-            screen.prescaledContext.imageSmoothingEnabled = false;
-        }
-        screen.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
-        screen.nativeContext.putImageData(screen.image, 0, 0);
-        screen.prescaledContext.drawImage(screen.native, 0, 0, width * factor, height * factor);
-
-        const canvas = Module.canvas;
-        const context = canvas.getContext('2d');
-        context.fillStyle = '#000';
-        context.fillRect(0, 0, canvas.width, canvas.height);
-        context.imageSmoothingEnabled = true;
-        context.imageSmoothingQuality = 'low';  // linear filtering, as the window's scaler
-        context.drawImage(screen.prescaled, x, y, rectWidth, rectHeight);
-        Module.shownPicture = screen.native;  // for the page's screenshots
-        Module.framesShown = (Module.framesShown || 0) + 1;
-    },
-
     web_console_text: function (text) {
         if (Module.onConsoleText) Module.onConsoleText(UTF8ToString(text));
     },

@@ -187,8 +187,8 @@ test('keys typed on the page answer the prompts and start the sound; Alt+Enter, 
         assert.strictEqual(consoleLines(text).pop(), expected);
         // The screen shows the console again: grey text on black, none of the show's colours.
         const coloured = await page.evaluate(() => {
-            const canvas = document.getElementById('screen');
-            const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+            const picture = Module.shownPicture();
+            const pixels = picture.getContext('2d').getImageData(0, 0, picture.width, picture.height).data;
             let count = 0;
             for (let i = 0; i < pixels.length; i += 4) count += pixels[i] !== pixels[i + 1] || pixels[i + 1] !== pixels[i + 2];
             return count;

@@ -4,7 +4,8 @@
 // says "done" once the program has ended normally, "failed" when it could not run or end well.
 'use strict';
 (function () {
-    const canvas = document.getElementById('screen');
+    const screenArea = document.getElementById('screen');
+    const canvas = document.getElementById('picture');
     const monitor = document.getElementById('monitor');
     const traceElement = document.getElementById('trace');
     const consoleMirror = document.getElementById('console');
@@ -137,7 +138,7 @@
         chosen = true;
         programArguments.push.apply(programArguments, options);
         startScreen.hidden = true;
-        canvas.focus();
+        screenArea.focus();
         if (Module.removeRunDependency) Module.removeRunDependency('start screen');
     }
     if (startScreen) {
@@ -293,7 +294,7 @@
                 button.title = timeText(chapter.frame);
                 button.addEventListener('click', function () {
                     seek(SEEK.toFrame, chapter.frame);
-                    canvas.focus();
+                    screenArea.focus();
                 });
                 chapterBar.append(button);
             }
@@ -328,9 +329,10 @@
     // The picture shown, at 4:3 and the whole scale of the picture on the screen, as a PNG.
     let shots = 0;
     function saveScreenshot() {
-        const picture = Module.shownPicture;
-        if (!picture) return;
-        const scale = Math.max(1, Math.floor(Math.min(canvas.width / 320, canvas.height / 240)));
+        if (!Module.shownPicture) return;
+        const picture = Module.shownPicture();
+        const ratio = window.devicePixelRatio || 1;
+        const scale = Math.max(1, Math.floor(Math.min(screenArea.clientWidth * ratio / 320, screenArea.clientHeight * ratio / 240)));
         const shot = document.createElement('canvas');
         shot.width = 320 * scale;
         shot.height = 240 * scale;
@@ -411,6 +413,7 @@
         arguments: programArguments,
         thisProgram: PAGE.program,
         canvas: canvas,
+        screenArea: screenArea,
         fileArrivals: fileArrivals,
         preRun: [fetchDataFiles, holdForStartScreen],
         onRuntimeInitialized: function () {

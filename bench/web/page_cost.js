@@ -1,0 +1,112 @@
+// The page's cost on the browser's main thread (CDP's TaskDuration over 5 s, side by side in one
+// browser): per frame of the show against a plain page that puts the same kind of 8-bit frame
+// through a palette into a 320 x 200 canvas scaled by CSS, the share of a thread the demo's page
+// takes while a prompt waits, and the frames a second of the live page with ?trace through the
+// lens scene. After scripts/build_web.sh and ./test.sh's set-up (puppeteer-core):
+//   node bench/web/page_cost.js SITE_DIR
+'use strict';
+const path = require('node:path');
+const here = path.join(__dirname, '..', '..', 'tests', 'web');
+const puppeteer = require(path.join(here, 'node_modules', 'puppeteer-core'));
+const { serve } = require(path.join(here, 'static_site.js'));
+
+const site = process.argv[2] && path.resolve(process.argv[2]);
+if (!site) {
+    console.error('usage: node bench/web/page_cost.js SITE_DIR');
+    process.exit(2);
+}
+const SECONDS = 5;
+const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
+
+// A frame of 320 x 200 palette indices, changed every refresh, through a 256-colour palette
+// into a canvas of its size that CSS scales to the window, 70 times a second.
+const PLAIN_PAGE = `<!DOCTYPE html><html><body style="margin:0;background:#000">
+<canvas id="screen" width="320" height="200" style="width:100vw;height:75vw;image-rendering:pixelated"></canvas>
+<script>
+const context = document.getElementById('screen').getContext('2d');
+const image = context.createImageData(320, 200);
+const pixels = new Uint32Array(image.data.buffer);
+const frame = new Uint8Array(320 * 200);
+const palette = new Uint32Array(256);
+for (let i = 0; i < 256; ++i) palette[i] = 0xff000000 | (i << 16) | ((255 - i) << 8) | (i >> 1);
+window.framesShown = 0;
+let next = performance.now();
+function refresh() {
+    const phase = window.framesShown;
+    for (let i = 0; i < frame.length; ++i) frame[i] = (i + phase) & 0xff;
+    for (let i = 0; i < frame.length; ++i) pixels[i] = palette[frame[i]];
+    context.putImageData(image, 0, 0);
+    ++window.framesShown;
+    next += 1000 / 70;
+    setTimeout(refresh, Math.max(0, next - performance.now()));
+}
+refresh();
+</script></body></html>`;
+
+async function taskSeconds(session) {
+    const { metrics } = await session.send('Performance.getMetrics');
+    return metrics.find((metric) => metric.name === 'TaskDuration').value;
+}
+
+// Main-thread seconds and frames over SECONDS, once `ready` holds.
+async function measure(page, frames) {
+    const session = await page.createCDPSession();
+    await session.send('Performance.enable');
+    const start = { task: await taskSeconds(session), frames: await frames(), time: Date.now() };
+    await sleep(SECONDS * 1000);
+    const end = { task: await taskSeconds(session), frames: await frames(), time: Date.now() };
+    const seconds = (end.time - start.time) / 1000;
+    return { task: end.task - start.task, frames: end.frames - start.frames, seconds };
+}
+
+(async () => {
+    const served = await serve(site);
+    const browser = await puppeteer.launch({
+        executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+        headless: 'new',
+        args: ['--no-sandbox', '--mute-audio', '--autoplay-policy=no-user-gesture-required'],
+    });
+    const viewport = { width: 1280, height: 800 };
+    try {
+        const plain = await browser.newPage();
+        await plain.setViewport(viewport);
+        await plain.setContent(PLAIN_PAGE);
+        const show = await browser.newPage();
+        await show.setViewport(viewport);
+        await show.goto(served.base + 'index.html?card=gus');
+        await show.waitForFunction(() => document.body.classList.contains('showing'), { timeout: 60000 });
+        await sleep(2000);
+        // One after the other, each tab in front while it is measured.
+        await plain.bringToFront();
+        const plainCost = await measure(plain, () => plain.evaluate(() => window.framesShown));
+        await show.bringToFront();
+        const showCost = await measure(show, () => show.evaluate(() => Module.framesShown));
+        const perFrame = (cost) => (cost.task / cost.frames) * 1000;
+        console.log(`plain page: ${perFrame(plainCost).toFixed(2)} ms a frame, ${(plainCost.frames / plainCost.seconds).toFixed(1)} fps, ` +
+            `${((plainCost.task / plainCost.seconds) * 100).toFixed(1)}% of a thread`);
+        console.log(`demo page: ${perFrame(showCost).toFixed(2)} ms a frame, ${(showCost.frames / showCost.seconds).toFixed(1)} fps, ` +
+            `${((showCost.task / showCost.seconds) * 100).toFixed(1)}% of a thread, ${(perFrame(showCost) / perFrame(plainCost)).toFixed(2)}x the plain page`);
+        await plain.close();
+        await show.close();
+
+        const prompt = await browser.newPage();
+        await prompt.goto(served.base + 'index.html?answers=');
+        await prompt.waitForFunction(() => document.getElementById('console').textContent.includes('Select sound card'));
+        await sleep(1000);
+        const idle = await measure(prompt, () => 0);
+        console.log(`demo page at its first prompt: ${((idle.task / idle.seconds) * 100).toFixed(1)}% of a thread`);
+        await prompt.close();
+
+        const traced = await browser.newPage();
+        await traced.setViewport(viewport);
+        await traced.goto(served.base + 'index.html?trace&card=gus&t=lens');
+        await traced.waitForFunction(() => / bouncing_lens\n/.test(document.getElementById('trace').textContent), { timeout: 60000 });
+        const lens = await measure(traced, () => traced.evaluate(() => Module.framesShown));
+        const lines = await traced.$eval('#trace', (element) => element.textContent.split('\n').filter((line) => line.endsWith(' bouncing_lens')).length);
+        console.log(`live page with ?trace in the lens scene: ${(lens.frames / lens.seconds).toFixed(1)} fps, ${lines} lens lines traced`);
+        await traced.close();
+    } finally {
+        await browser.close();
+        served.server.close();
+    }
+})();

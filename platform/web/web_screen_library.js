@@ -1,0 +1,173 @@
+// The page's screen: the picture at its native size drawn into the canvas as the window draws
+// it, repeated by whole pixels and then smoothed into the 4:3 rectangle, black around it. Where
+// a GPU draws the browser's WebGL, the frame goes up as a texture and one pass draws it
+// sharp-bilinear (the whole-pixel prescale and the smoothing in one: the prescaled picture is
+// never made); elsewhere the frame is put into a canvas, repeated by whole pixels into the
+// page's canvas, and the browser's compositor smooths that to the rectangle.
+mergeInto(LibraryManager.library, {
+    $pageScreen: {
+        gl: undefined,  // the WebGL drawing, null where there is none
+        frame: null,    // the last frame: where its RGBA bytes are, and its size
+    },
+
+    $pageScreenGl: function (canvas) {
+        // A WebGL the processor draws (SwiftShader, llvmpipe: told by its renderer's name, as
+        // browsers do not all refuse it when asked to) costs the page several times the canvas
+        // steps: none is taken then. Asked of a canvas of its own, as a canvas once asked for
+        // WebGL draws slower with the canvas steps.
+        const options = { alpha: false, antialias: false, depth: false, failIfMajorPerformanceCaveat: true };
+        const trial = document.createElement('canvas').getContext('webgl', options);
+        if (!trial) return null;
+        const names = trial.getExtension('WEBGL_debug_renderer_info');
+        const renderer = String(trial.getParameter(names ? names.UNMASKED_RENDERER_WEBGL : trial.RENDERER));
+        const lost = trial.getExtension('WEBGL_lose_context');
+        if (lost) lost.loseContext();
+        if (/swiftshader|llvmpipe|softpipe|software/i.test(renderer)) return null;
+        const gl = canvas.getContext('webgl', options);
+        if (!gl) return null;
+        const compile = function (type, source) {
+            const shader = gl.createShader(type);
+            gl.shaderSource(shader, source);
+            gl.compileShader(shader);
+            return shader;
+        };
+        const program = gl.createProgram();
+        gl.attachShader(program, compile(gl.VERTEX_SHADER,
+            'attribute vec2 corner;\n' +
+            'varying vec2 place;\n' +
+            'void main() { place = corner; gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0); }\n'));
+        // Sharp-bilinear: inside each source pixel the colour stays flat except for the band of
+        // one prescaled pixel at its edges, where it blends linearly into the next, exactly as a
+        // picture repeated `factor` times and then scaled with linear filtering.
+        gl.attachShader(program, compile(gl.FRAGMENT_SHADER,
+            'precision highp float;\n' +
+            'uniform sampler2D picture;\n' +
+            'uniform vec2 size;\n' +
+            'uniform float factor;\n' +
+            'varying vec2 place;\n' +
+            'void main() {\n' +
+            '    vec2 texel = vec2(place.x, 1.0 - place.y) * size;\n' +
+            '    vec2 edge = fract(texel) - 0.5;\n' +
+            '    vec2 flat_half = vec2(0.5 - 0.5 / factor);\n' +
+            '    vec2 blend = (edge - clamp(edge, -flat_half, flat_half)) * factor + 0.5;\n' +
+            '    gl_FragColor = texture2D(picture, (floor(texel) + blend) / size);\n' +
+            '}\n'));
+        gl.linkProgram(program);
+        if (!gl.getProgramParameter(program, gl.LINK_STATUS)) return null;
+        gl.useProgram(program);
+        const corners = gl.createBuffer();
+        gl.bindBuffer(gl.ARRAY_BUFFER, corners);
+        gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([0, 0, 1, 0, 0, 1, 1, 1]), gl.STATIC_DRAW);
+        const corner = gl.getAttribLocation(program, 'corner');
+        gl.enableVertexAttribArray(corner);
+        gl.vertexAttribPointer(corner, 2, gl.FLOAT, false, 0, 0);
+        const texture = gl.createTexture();
+        gl.bindTexture(gl.TEXTURE_2D, texture);
+        gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+        gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
+        gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+        gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+        gl.clearColor(0, 0, 0, 1);
+        return {
+            context: gl,
+            size: gl.getUniformLocation(program, 'size'),
+            factor: gl.getUniformLocation(program, 'factor'),
+            width: 0,
+            height: 0,
+        };
+    },
+
+    $pageScreenCanvas: {
+        native: null,  // the picture at its native size
+    },
+
+    // The canvas steps: the frame put at its native size, repeated by whole pixels into the
+    // page's canvas, which the browser's compositor scales smoothly to the picture's rectangle
+    // (off the page's thread).
+    $pageScreenDrawCanvas__deps: ['$pageScreenCanvas', '$pageScreenPlace'],
+    $pageScreenDrawCanvas: function (pixels, width, height, factor, x, y, rectWidth, rectHeight) {
+        const screen = pageScreenCanvas;
+        if (!screen.native || screen.native.width !== width || screen.native.height !== height) {
+            screen.native = document.createElement('canvas');
+            screen.native.width = width;
+            screen.native.height = height;
+            screen.nativeContext = screen.native.getContext('2d');
+            screen.image = screen.nativeContext.createImageData(width, height);
+        }
+        screen.image.data.set(pixels);
+        screen.nativeContext.putImageData(screen.image, 0, 0);
+        pageScreenPlace(width * factor, height * factor, x, y, rectWidth, rectHeight);
+        const context = Module.canvas.getContext('2d');
+        context.imageSmoothingEnabled = false;
+        context.drawImage(screen.native, 0, 0, width * factor, height * factor);
+    },
+
+    // The screen's size in device pixels.
+    web_screen_size: function (widthPointer, heightPointer) {
+        const area = Module.screenArea;
+        const ratio = window.devicePixelRatio || 1;
+        HEAP32[widthPointer >> 2] = Math.max(1, Math.round(area.clientWidth * ratio));
+        HEAP32[heightPointer >> 2] = Math.max(1, Math.round(area.clientHeight * ratio));
+    },
+
+    // Puts the canvas at a rectangle of the screen (device pixels) with a drawing buffer of the
+    // size given.
+    $pageScreenPlace: function (bufferWidth, bufferHeight, x, y, width, height) {
+        const canvas = Module.canvas;
+        if (canvas.width !== bufferWidth) canvas.width = bufferWidth;
+        if (canvas.height !== bufferHeight) canvas.height = bufferHeight;
+        const ratio = window.devicePixelRatio || 1;
+        const place = [x, y, width, height].map(function (value) { return value / ratio + 'px'; });
+        const style = canvas.style;
+        if (style.left !== place[0]) style.left = place[0];
+        if (style.top !== place[1]) style.top = place[1];
+        if (style.width !== place[2]) style.width = place[2];
+        if (style.height !== place[3]) style.height = place[3];
+    },
+
+    web_screen_draw__deps: ['$pageScreen', '$pageScreenGl', '$pageScreenDrawCanvas', '$pageScreenPlace'],
+    web_screen_draw: function (rgba, width, height, factor, x, y, rectWidth, rectHeight) {
+        const screen = pageScreen;
+        const pixels = HEAPU8.subarray(rgba, rgba + width * height * 4);
+        if (screen.gl === undefined) screen.gl = pageScreenGl(Module.canvas);
+        const drawing = screen.gl;
+        if (drawing) {
+            // The canvas covers the whole screen; the pass draws into the picture's rectangle.
+            const gl = drawing.context;
+            const ratio = window.devicePixelRatio || 1;
+            const area = Module.screenArea;
+            const areaWidth = Math.max(1, Math.round(area.clientWidth * ratio));
+            const areaHeight = Math.max(1, Math.round(area.clientHeight * ratio));
+            pageScreenPlace(areaWidth, areaHeight, 0, 0, areaWidth, areaHeight);
+            if (drawing.width !== width || drawing.height !== height) {
+                gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+                drawing.width = width;
+                drawing.height = height;
+            } else {
+                gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+            }
+            gl.viewport(0, 0, areaWidth, areaHeight);
+            gl.clear(gl.COLOR_BUFFER_BIT);
+            gl.viewport(x, areaHeight - y - rectHeight, rectWidth, rectHeight);
+            gl.uniform2f(drawing.size, width, height);
+            gl.uniform1f(drawing.factor, factor);
+            gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+        } else {
+            pageScreenDrawCanvas(pixels, width, height, factor, x, y, rectWidth, rectHeight);
+        }
+        screen.frame = { rgba: rgba, width: width, height: height };
+        Module.framesShown = (Module.framesShown || 0) + 1;
+        // The picture shown, at its native size, for the page's screenshots and tests.
+        Module.shownPicture = function () {
+            const frame = screen.frame;
+            const picture = document.createElement('canvas');
+            picture.width = frame.width;
+            picture.height = frame.height;
+            const context = picture.getContext('2d');
+            const image = context.createImageData(frame.width, frame.height);
+            image.data.set(HEAPU8.subarray(frame.rgba, frame.rgba + frame.width * frame.height * 4));
+            context.putImageData(image, 0, 0);
+            return picture;
+        };
+    },
+});
