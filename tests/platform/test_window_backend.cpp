@@ -314,9 +314,9 @@ TEST_F(WindowBackend, TheCloseButtonHoldsEscapeDownForGood) {
 }
 
 // The seek keys of a show with chapters, each pressed once at a frame of its own: Right jumps
-// 10 s ahead, Page Down to the next chapter to begin, Left 10 s back and Home to the start, each
-// replaying the show from its start unseen; the trace holds only the frames seen, and no key
-// ever reaches the keyboard port.
+// 10 s ahead, Page Down to the next chapter to begin, Page Up to the one before the chapter
+// playing, Left 10 s back and Home to the start, each replaying the show from its start unseen;
+// the trace holds only the frames seen, and no key ever reaches the keyboard port.
 TEST_F(WindowBackend, SeekKeysMoveTheShowAndNeverReachTheProgram) {
     pc::MachineOptions options;
     options.scale = 1;
@@ -327,8 +327,8 @@ TEST_F(WindowBackend, SeekKeysMoveTheShowAndNeverReachTheProgram) {
         std::uint32_t frame;
         SDL_Scancode key;
     };
-    const Press presses[] = {
-        {5, SDL_SCANCODE_RIGHT}, {720, SDL_SCANCODE_PAGEDOWN}, {1010, SDL_SCANCODE_LEFT}, {320, SDL_SCANCODE_HOME}};
+    const Press presses[] = {{5, SDL_SCANCODE_RIGHT},  {720, SDL_SCANCODE_PAGEDOWN}, {1005, SDL_SCANCODE_PAGEUP},
+                             {10, SDL_SCANCODE_RIGHT}, {720, SDL_SCANCODE_LEFT},     {30, SDL_SCANCODE_HOME}};
     std::size_t pressed = 0;
     std::uint8_t port_seen = 0;
     bool key_seen = false;
@@ -370,8 +370,10 @@ TEST_F(WindowBackend, SeekKeysMoveTheShowAndNeverReachTheProgram) {
     const std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {
         {0, 5},        // Right, taken while frame 5 shows: 10 s on from the next refresh
         {706, 720},    // Page Down: on to the next chapter's first frame
-        {1000, 1010},  // Left: 10 s back from 1011
-        {311, 320},    // Home
+        {1000, 1005},  // Page Up: back to the chapter before this one
+        {0, 10},       // Right
+        {711, 720},    // Left: 10 s back from 721
+        {21, 30},      // Home
         {0, 9},
     };
     EXPECT_EQ(runs, expected);
