@@ -4,6 +4,7 @@
 # (as --chapters tells it: every jump replays the show from its start unseen, so it lands where a
 # whole run has the chapter), Left 10 s back and Home to frame 0; the trace's frame numbers jump
 # by exactly that at the refresh after the key, and the show then goes on until Escape ends it.
+# The prompts, answered from a pipe, are asked once: a jump never asks them again.
 # Usage: test_window_seek.sh PATH/TO/demo
 set -u
 demo=$1
@@ -18,7 +19,8 @@ trap '[ -n "$program" ] && kill "$program" 2>/dev/null; rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw"
 cd "$(dirname "$demo")" || exit 1
 "$demo" --chapters >"$work/chapters.txt" || fail "--chapters failed"
-"$demo" --card gus --trace "$work/trace.txt" </dev/null >"$work/out.txt" 2>"$work/err.txt" &
+printf 227 >"$work/answers"
+"$demo" --trace "$work/trace.txt" <"$work/answers" >"$work/out.txt" 2>"$work/err.txt" &
 program=$!
 window=$(timeout 20 xdotool search --sync --name '^Glasswander$' | head -n1)
 [ -n "$window" ] || fail "no window appeared"
@@ -68,4 +70,5 @@ echo "Home: $before -> $after"
 xdotool keydown --window "$window" Escape
 end_cleanly "$program" Escape
 grep -q "Made in 1996" "$work/out.txt" || fail "no end message"
+[ "$(grep -c "Select sound card" "$work/out.txt")" -eq 1 ] || fail "the prompts were asked again: $(cat "$work/out.txt")"
 echo "ok"
