@@ -18,7 +18,7 @@ test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool sox python3-numpy xmp
     lintian desktop-file-utils appstream man-db file clang-format
-    chromium
+    chromium firefox-esr
 )
 case "${1:-}" in
     "") ;;
@@ -29,7 +29,8 @@ esac
 # Debian's npm, unless a node with its own npm is installed already.
 [ "${1:-}" = --tests ] && ! command -v npm >/dev/null && packages+=(npm)
 
-# The browser tests drive chromium with puppeteer-core, at the version the lock file names.
+# The browser tests drive chromium (and firefox-esr) with puppeteer-core, at the version the lock
+# file names.
 install_test_driver() {
     local folder
     folder=$(cd "$(dirname "$0")/../tests/web" && pwd)
