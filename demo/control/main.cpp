@@ -57,6 +57,10 @@ int list_chapters(SoundCardChoice card) {
     run_demo(card == SoundCardChoice::ask ? SoundCardChoice::gravis_ultrasound : card);
     const std::vector<pc::Chapter> chapters = pc::chapters_begun();
     pc::stop_machine();
+    if (chapters.empty()) {
+        pc::print_message("no chapters: the show did not run (see what the demo says without --chapters)");
+        return 1;
+    }
     for (const pc::Chapter& chapter : chapters)
         std::printf("%-10s %8s %6uf\n", chapter.name.c_str(), pc::show_time_text(chapter.frame).c_str(),
                     static_cast<unsigned>(chapter.frame));
