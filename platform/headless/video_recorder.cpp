@@ -38,6 +38,37 @@ constexpr const char* MOVIE_TIMESCALE = "44100";
 // 1280 x 960): only a disk that is sure to be too small is refused before the show.
 constexpr std::uint64_t LEAST_BYTES_PER_FRAME = 4096;
 
+// What each kind of video file is made of, in ffmpeg's words.
+struct VideoContainer {
+    RecordingKind kind;
+    std::vector<std::string> video_encoder;  // the codec and its settings, after the picture's filter
+    const char* sound_codec;
+    const char* format;  // the muxer of the sound's own file and of the joined file
+};
+
+// clang-format off
+const VideoContainer CONTAINERS[] = {
+    // H.264 for browsers and players, set for flat colours, sharp edges and frames that repeat
+    // (measured over the whole show): the fastest preset, one single-threaded encoder per CPU,
+    // with CABAC; a quality factor near constant quantising (qcomp 0.9), so that the busiest
+    // scenes keep 42 dB PSNR as the flat ones do; chroma a little coarser than luma. No B-frames
+    // and no macroblock tree: raw H.264 segments with B-frames lose their timing in the join, and
+    // the tree takes the texture tunnel below 40 dB.
+    {RecordingKind::mp4,
+     {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "23",
+      "-x264-params", "cabac=1:qcomp=0.9:chroma-qp-offset=8", "-pix_fmt", "yuv420p"},
+     "aac", "mp4"},
+    // Every pixel as it was: RGB H.264 without loss, FLAC.
+    {RecordingKind::mkv, {"-c:v", "libx264rgb", "-preset", "ultrafast", "-qp", "0"}, "flac", "matroska"},
+};
+// clang-format on
+
+const VideoContainer& container_of(RecordingKind kind) {
+    for (const VideoContainer& container : CONTAINERS)
+        if (container.kind == kind) return container;
+    throw std::logic_error("no video container for this kind of recording");
+}
+
 // The .mp4's picture for each preset. A larger size costs the encoders more than it shows.
 struct VideoFormat {
     int width, height;
@@ -188,12 +219,11 @@ void VideoRecorder::set_sound_format(const AudioFormat& format) {
                                               "-ar",       std::to_string(format.rate),
                                               "-ac",       std::to_string(format.channels),
                                               "-i",        "pipe:0",
-                                              "-c:a",      target_.lossless() ? "flac" : "aac",
+                                              "-c:a",      container_of(target_.kind()).sound_codec,
                                               "-b:a",      "192k"};
         // Its length to the sample (an MP4 counts it in thousandths of a second otherwise).
         if (!target_.lossless()) arguments.insert(arguments.end(), {"-movie_timescale", MOVIE_TIMESCALE});
-        arguments.insert(arguments.end(),
-                         {"-f", target_.lossless() ? "matroska" : "mp4", "-y", ffmpeg_file_argument(0)});
+        arguments.insert(arguments.end(), {"-f", container_of(target_.kind()).format, "-y", ffmpeg_file_argument(0)});
         sound_encoder_ = start_ffmpeg(arguments, {sound_}, fds[0], log_);
         close(fds[0]);
     } catch (const std::runtime_error& error) {
@@ -274,15 +304,13 @@ void VideoRecorder::close_segment() {
                                               ffmpeg_file_argument(0),
                                               "-threads",
                                               "1"};
-        if (target_.lossless()) {
-            // Every pixel as it was, at the native size, shown at 4:3 through the sample aspect.
-            const std::string aspect = std::to_string(4 * height_) + "/" + std::to_string(3 * width_);
-            arguments.insert(arguments.end(),
-                             {"-vf", "setsar=" + aspect, "-c:v", "libx264rgb", "-preset", "ultrafast", "-qp", "0"});
-        } else {
-            arguments.insert(arguments.end(), {"-vf", scale_filter(width_, height_, video_format(preset_)), "-c:v",
-                                               "libx264", "-preset", "ultrafast", "-crf", "20", "-pix_fmt", "yuv420p"});
-        }
+        // The lossless video keeps the native size, shown at 4:3 through the sample aspect.
+        const std::string filter = target_.lossless()
+                                       ? "setsar=" + std::to_string(4 * height_) + "/" + std::to_string(3 * width_)
+                                       : scale_filter(width_, height_, video_format(preset_));
+        arguments.insert(arguments.end(), {"-vf", filter});
+        const std::vector<std::string>& encoder = container_of(target_.kind()).video_encoder;
+        arguments.insert(arguments.end(), encoder.begin(), encoder.end());
         // Raw H.264 segments from encoders of the same settings join by simply following each other.
         arguments.insert(arguments.end(), {"-f", "h264", "-y", ffmpeg_file_argument(1)});
         Segment& segment = segments_.back();
@@ -392,7 +420,7 @@ void VideoRecorder::encode_and_join() {
         arguments.insert(arguments.end(), {"-video_track_timescale", std::to_string(frames_per_second_),
                                            "-movie_timescale", MOVIE_TIMESCALE, "-movflags", "+faststart"});
     arguments.insert(arguments.end(),
-                     {"-f", target_.lossless() ? "matroska" : "mp4", "-y", ffmpeg_file_argument(files.size())});
+                     {"-f", container_of(target_.kind()).format, "-y", ffmpeg_file_argument(files.size())});
     files.push_back(target_.descriptor());
     if (!wait_for_ffmpeg(start_ffmpeg(arguments, files, -1, log_))) {
         check_free_space(needed);
