@@ -5,6 +5,7 @@
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "tests/platform/headless_pc.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -30,7 +31,7 @@ std::string command_output(const std::string& command) {
 class VideoRecording : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::system("command -v ffprobe >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+        if (!ffmpeg_installed()) GTEST_SKIP() << "ffmpeg is not installed";
         folder_ = std::filesystem::temp_directory_path() / ("recording_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
     }

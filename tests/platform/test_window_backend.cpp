@@ -8,6 +8,7 @@
 #include "platform/seeking.h"
 #include "platform/stderr_message.h"
 #include "platform/vga.h"
+#include "tests/support/only_window.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -61,13 +62,6 @@ protected:
         pc::idle();
     }
 
-    // The one window this process has open.
-    static SDL_Window* window() {
-        for (Uint32 id = 1; id < 256; ++id)
-            if (SDL_Window* found = SDL_GetWindowFromID(id)) return found;
-        return nullptr;
-    }
-
     static void push_key(Uint32 type, SDL_Scancode key, Uint16 modifiers = KMOD_NONE, bool repeat = false) {
         SDL_Event event{};
         event.type = type;
@@ -100,7 +94,7 @@ protected:
 
 TEST_F(WindowBackend, OpensA4To3WindowAtTheChosenScale) {
     start(2);
-    SDL_Window* shown = window();
+    SDL_Window* shown = only_window();
     ASSERT_NE(shown, nullptr);
     int width = 0, height = 0;
     SDL_GetWindowSize(shown, &width, &height);
@@ -114,7 +108,7 @@ TEST_F(WindowBackend, OpensA4To3WindowAtTheChosenScale) {
 
 TEST_F(WindowBackend, OpensFullScreenWhenAsked) {
     start(1, true);
-    EXPECT_NE(SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    EXPECT_NE(SDL_GetWindowFlags(only_window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
     pc::idle();
 }
 
@@ -130,13 +124,13 @@ TEST_F(WindowBackend, KeysReachThePortAsSet1CodesAndTheHostKeysDoNot) {
     push_key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT);
     push_key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT, true);  // held: toggles once
     EXPECT_EQ(port_after_refresh(), 0x9E);
-    EXPECT_NE(SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    EXPECT_NE(SDL_GetWindowFlags(only_window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
     push_key(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT);
     EXPECT_EQ(port_after_refresh(), 0x9E);
     push_key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_RALT);
     push_key(SDL_KEYUP, SDL_SCANCODE_RETURN);
     EXPECT_EQ(port_after_refresh(), 0x9E);
-    EXPECT_EQ(SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    EXPECT_EQ(SDL_GetWindowFlags(only_window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
     // Enter alone is the program's, and so are the repeats of a key held down.
     push_key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
     EXPECT_EQ(port_after_refresh(), pc::SCAN_ENTER);
@@ -183,7 +177,7 @@ TEST_F(WindowBackend, F12SavesTheShownFrameAt4To3AndNeverOverwrites) {
     EXPECT_EQ(port_after_refresh(), 0);
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(told, pc::program_name() + ": screenshot written to " + (folder_ / "shot-0002.png").string() + "\n");
-    SDL_SetWindowSize(window(), 1300, 980);  // the picture: 1300 x 975, four times 320 x 240
+    SDL_SetWindowSize(only_window(), 1300, 980);  // the picture: 1300 x 975, four times 320 x 240
     pc::idle();
     push_key(SDL_KEYDOWN, SDL_SCANCODE_F12);
     push_key(SDL_KEYDOWN, SDL_SCANCODE_F12, KMOD_NONE, true);  // held: still one shot
@@ -304,7 +298,7 @@ TEST_F(WindowBackend, TheCloseButtonHoldsEscapeDownForGood) {
     SDL_Event close{};
     close.type = SDL_WINDOWEVENT;
     close.window.event = SDL_WINDOWEVENT_CLOSE;
-    close.window.windowID = SDL_GetWindowID(window());
+    close.window.windowID = SDL_GetWindowID(only_window());
     SDL_PushEvent(&close);
     EXPECT_EQ(port_after_refresh(), pc::SCAN_ESCAPE);
     push_key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
@@ -340,7 +334,7 @@ TEST_F(WindowBackend, SeekKeysMoveTheShowAndNeverReachTheProgram) {
             const std::uint32_t frame = pc::frame_number();
             if (frame == 0) pc::begin_chapter("one");
             if (frame == 1000) pc::begin_chapter("two");
-            if (frame == 1001) title_after_chapter = SDL_GetWindowTitle(window());
+            if (frame == 1001) title_after_chapter = SDL_GetWindowTitle(only_window());
             if (pressed == std::size(presses) && frame == 10) return 7;
             if (pressed < std::size(presses) && frame == presses[pressed].frame) {
                 push_key(SDL_KEYDOWN, presses[pressed].key);

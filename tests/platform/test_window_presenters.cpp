@@ -9,6 +9,7 @@
 #include "platform/present/window_geometry.h"
 #include "platform/sdl/window_presenter.h"
 #include "platform/vga.h"
+#include "tests/support/only_window.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -60,15 +61,9 @@ protected:
         pc::idle();
     }
 
-    static SDL_Window* window() {
-        for (Uint32 id = 1; id < 256; ++id)
-            if (SDL_Window* found = SDL_GetWindowFromID(id)) return found;
-        return nullptr;
-    }
-
     // Resizes the window and presents twice: the second frame is drawn at the new size.
     static void resize(Size size) {
-        SDL_SetWindowSize(window(), size.width, size.height);
+        SDL_SetWindowSize(only_window(), size.width, size.height);
         pc::idle();
         pc::idle();
     }
@@ -89,7 +84,7 @@ protected:
     static std::vector<std::uint32_t> screen_pixels(const SDL_Rect& area) {
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
-        if (!SDL_GetWindowWMInfo(window(), &info) || info.subsystem != SDL_SYSWM_X11) return {};
+        if (!SDL_GetWindowWMInfo(only_window(), &info) || info.subsystem != SDL_SYSWM_X11) return {};
         Display* display = info.info.x11.display;
         XImage* image = XGetImage(display, DefaultRootWindow(display), area.x, area.y, static_cast<unsigned>(area.w),
                                   static_cast<unsigned>(area.h), AllPlanes, ZPixmap);
@@ -143,11 +138,11 @@ TEST_F(Presenter, SoftwarePathWritesTheScaledPictureIntoTheWindowSurface) {
     ::unsetenv("SDL_RENDER_DRIVER");
     ::unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
     start();
-    EXPECT_EQ(SDL_GetRenderer(window()), nullptr) << "a renderer sits between the picture and the window";
+    EXPECT_EQ(SDL_GetRenderer(only_window()), nullptr) << "a renderer sits between the picture and the window";
     for (const Size size : WINDOW_SIZES) {
         SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
         resize(size);
-        SDL_Surface* surface = SDL_GetWindowSurface(window());
+        SDL_Surface* surface = SDL_GetWindowSurface(only_window());
         ASSERT_NE(surface, nullptr);
         ASSERT_EQ(surface->w, size.width);
         ASSERT_EQ(surface->format->BytesPerPixel, 4);
@@ -159,11 +154,11 @@ TEST_F(Presenter, SoftwarePathWritesTheScaledPictureIntoTheWindowSurface) {
     }
     // A few rows change and the window goes back to its first size, on a new surface: the rows
     // left alone and the rows drawn again both show what the display does.
-    SDL_SetWindowSize(window(), WINDOW_SIZES[0].width, WINDOW_SIZES[0].height);
+    SDL_SetWindowSize(only_window(), WINDOW_SIZES[0].width, WINDOW_SIZES[0].height);
     for (const int row : {0, 99, 199}) pc::graphics_memory()[static_cast<std::size_t>(320 * row + 5)] = 1;
     pc::idle();
     pc::idle();
-    SDL_Surface* surface = SDL_GetWindowSurface(window());
+    SDL_Surface* surface = SDL_GetWindowSurface(only_window());
     std::vector<std::uint32_t> shown(static_cast<std::size_t>(surface->w * surface->h));
     SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
                       SDL_PIXELFORMAT_XRGB8888, shown.data(), surface->w * 4);
@@ -179,16 +174,16 @@ TEST_F(Presenter, SoftwarePathFillsTheScreenOnAltEnterWithoutAWindowManager) {
     ::unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
     start();
     SDL_Rect windowed{};
-    SDL_GetWindowPosition(window(), &windowed.x, &windowed.y);
-    SDL_GetWindowSize(window(), &windowed.w, &windowed.h);
+    SDL_GetWindowPosition(only_window(), &windowed.x, &windowed.y);
+    SDL_GetWindowSize(only_window(), &windowed.w, &windowed.h);
     SDL_Rect screen{};
     ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
     press_alt_enter();
     EXPECT_EQ(largest_difference(screen_pixels(screen), expected_output({screen.w, screen.h})), 0);
     press_alt_enter();
     SDL_Rect back{};
-    SDL_GetWindowPosition(window(), &back.x, &back.y);
-    SDL_GetWindowSize(window(), &back.w, &back.h);
+    SDL_GetWindowPosition(only_window(), &back.x, &back.y);
+    SDL_GetWindowSize(only_window(), &back.w, &back.h);
     EXPECT_EQ(std::make_tuple(back.x, back.y, back.w, back.h),
               std::make_tuple(windowed.x, windowed.y, windowed.w, windowed.h));
     EXPECT_EQ(largest_difference(screen_pixels(windowed), expected_output({windowed.w, windowed.h})), 0);
@@ -204,7 +199,7 @@ TEST_F(Presenter, SoftwarePathStartedFullScreenFillsTheScreenWithoutAWindowManag
     EXPECT_EQ(largest_difference(screen_pixels(screen), expected_output({screen.w, screen.h})), 0);
     press_alt_enter();  // back to the window of the chosen scale
     int width = 0, height = 0;
-    SDL_GetWindowSize(window(), &width, &height);
+    SDL_GetWindowSize(only_window(), &width, &height);
     EXPECT_EQ(std::make_pair(width, height), std::make_pair(1280, 960));
 }
 

@@ -3,6 +3,7 @@
 // with the real data files, a recording.
 #include "demo/control/messages.h"
 #include "demo/control/timeline.h"
+#include "tests/support/test_files.h"
 #include "tools/modfile/mod_writer.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +23,6 @@
 namespace {
 
 const std::string PROMPTS = std::string(CARD_PROMPT) + PORT_PROMPT + IRQ_PROMPT;
-
-std::string read_file(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct Outcome {
     int exit_code;
@@ -261,7 +255,7 @@ TEST_F(DemoProgram, CardOnTheCommandLinePlaysWithoutPrompts) {
 }
 
 TEST_F(DemoProgram, RecordingOfAShortRunHasEveryFrameAndItsSound) {
-    if (std::system("command -v ffprobe >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    if (!ffmpeg_installed()) GTEST_SKIP() << "ffmpeg is not installed";
     for (const char* name : {"zub", "ix", "vorn"}) copy_data_file(name);
     const Outcome outcome = run("227", "--record run.mp4 --escape-at 300 --trace trace.txt --shot 150:shot.png");
     EXPECT_EQ(outcome.exit_code, 0);

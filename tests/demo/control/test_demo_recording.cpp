@@ -2,6 +2,7 @@
 // every way a recording can end short leaving nothing behind, standard output closed or broken
 // costing neither the recording nor the trace, and the sound alone as the run played it.
 #include "tests/demo/support/cpu_affinity.h"
+#include "tests/support/test_files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -35,21 +36,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::set<std::string> listing(const fs::path& folder) {
     std::set<std::string> names;
     std::error_code ignored;
     for (const auto& entry : fs::directory_iterator(folder, ignored)) names.insert(entry.path().filename().string());
     return names;
 }
-
-bool ffmpeg_present() { return std::system("command -v ffprobe >/dev/null 2>&1") == 0; }
 
 // The children of `parent` now, from /proc, with their command lines.
 std::vector<std::pair<pid_t, std::string>> children_of(pid_t parent) {
@@ -104,7 +96,7 @@ bool private_mounts() {
 class DemoRecording : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!ffmpeg_present()) GTEST_SKIP() << "ffmpeg is not installed";
+        if (!ffmpeg_installed()) GTEST_SKIP() << "ffmpeg is not installed";
         folder_ = fs::temp_directory_path() / ("demo_recording_" + std::to_string(::getpid()));
         fs::remove_all(folder_);
         fs::create_directories(out_folder());

@@ -3,6 +3,7 @@
 // traces from there on, and a clip cut by --start-at and --end-at holding the whole recording's
 // frames and sound over its span.
 #include "demo/control/timeline.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -22,13 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -203,7 +197,7 @@ TEST_F(DemoSeeking, AnEndCutsTheTraceAndEndsWithTheEndMessage) {
 // its sound is that span's sound sample for sample but for the fades of 1/70 s at the cuts, with
 // either card.
 TEST_F(DemoSeeking, AClipHoldsTheWholeRecordingsFramesAndSoundOfItsSpan) {
-    if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    if (!ffmpeg_installed()) GTEST_SKIP() << "ffmpeg is not installed";
     const Outcome chapters = run("--chapters");
     const std::size_t logo = chapters.output.find("logo");
     ASSERT_NE(logo, std::string::npos) << chapters.output;

@@ -1,6 +1,8 @@
 // The demo on a terminal (a pseudo-terminal here): whichever signal ends it, at a prompt or during
 // the show, the terminal is left in the mode it was found in; and a SIGHUP that whoever started it
 // ignores (nohup) stays ignored.
+#include "tests/support/test_files.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -114,7 +116,7 @@ protected:
 };
 
 TEST_F(DemoOnTerminal, EachSignalLeavesTheTerminalAsItWasFound) {
-    const bool can_record = std::system("command -v ffmpeg >/dev/null 2>&1") == 0;
+    const bool can_record = ffmpeg_installed();
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         for (const bool at_prompt : {true, false}) {
             if (!at_prompt && !can_record) continue;
@@ -164,7 +166,7 @@ TEST_F(DemoOnTerminal, IgnoredHangupStaysIgnoredAtAPrompt) {
 // The recording's progress line says how far it is and how long is left, and is ended before the
 // end message, which starts a line of its own.
 TEST_F(DemoOnTerminal, RecordingProgressEndsBeforeTheEndMessage) {
-    if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    if (!ffmpeg_installed()) GTEST_SKIP() << "ffmpeg is not installed";
     start({"--card", "gus", "--escape-at", "400", "--record", "run.mp4"});
     ASSERT_TRUE(wait_for_text("Made in 1996"));
     const int status = wait_for_end();

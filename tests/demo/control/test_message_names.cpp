@@ -1,6 +1,8 @@
 // Every line either program writes on standard error starts with the name it was started by, as
 // a user who runs it through a link of another name (an installed glasswander) sees it: shots,
 // the trace, recordings, data files, screen files and the command line.
+#include "tests/support/test_files.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,13 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class MessageNames : public ::testing::Test {
 protected:
