@@ -1,4 +1,4 @@
-// The cost of putting one frame in the window, at 1280 x 960 and at 3840 x 2160 (4:3 in 16:9,
+// The cost of putting one frame in the window, at 640 x 480, 1280 x 960 and 3840 x 2160 (4:3 in 16:9,
 // with bars): the processor's scaler alone, the software path (scaled into a window surface and
 // handed to the window system) and the GPU path (upload, prescale and smoothing by the GPU).
 // The window paths need an X display (e.g. under xvfb-run -s "-screen 0 3840x2160x24"; the GPU
@@ -74,7 +74,7 @@ void window_path(benchmark::State& state, bool gpu) {
 void BM_SoftwarePath(benchmark::State& state) { window_path(state, false); }
 void BM_GpuPath(benchmark::State& state) { window_path(state, true); }
 
-#define SIZES Args({1280, 960})->Args({3840, 2160})->Unit(benchmark::kMicrosecond)
+#define SIZES Args({640, 480})->Args({1280, 960})->Args({3840, 2160})->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_Scaler)->SIZES;
 BENCHMARK(BM_SoftwarePath)->SIZES;
 BENCHMARK(BM_GpuPath)->SIZES;

@@ -1,5 +1,6 @@
 // Prescale-and-filter tables and the two passes (columns per native row, then rows), each
-// skipping the rows that the last frame left as they must be.
+// skipping the rows that the last frame left as they must be; where the columns only repeat
+// pixels, the rows are blended first, at the native width.
 #include "platform/present/picture_scaler.h"
 
 #include <algorithm>
@@ -79,7 +80,10 @@ void PictureScaler::configure(int native_width, int native_height, int factor, i
     // Where the output is exactly `factor` times as wide, every column is a plain copy.
     constexpr int LARGEST_REPEAT = 8;
     repeat_ = out_width == native_width * factor && factor <= LARGEST_REPEAT ? factor : 0;
-    wide_rows_.assign(static_cast<std::size_t>(native_height) * static_cast<std::size_t>(out_width), 0);
+    // Only the table's columns need each native row widened once and kept.
+    wide_rows_.assign(repeat_ == 0 ? static_cast<std::size_t>(native_height) * static_cast<std::size_t>(out_width) : 0,
+                      0);
+    blended_.assign(static_cast<std::size_t>(native_width), 0);
     last_.assign(static_cast<std::size_t>(native_width) * static_cast<std::size_t>(native_height), 0);
     changed_rows_.assign(static_cast<std::size_t>(native_height), true);
     configured_anew_ = true;
@@ -109,7 +113,6 @@ void PictureScaler::scale(std::span<const std::uint32_t> native, std::uint32_t* 
                           bool out_holds_last) {
     const std::size_t width = static_cast<std::size_t>(out_width_);
     const std::size_t native_width = static_cast<std::size_t>(native_width_);
-    // The wide rows of the last call stay right for native rows that have not changed.
     for (std::size_t y = 0; y < static_cast<std::size_t>(native_height_); ++y) {
         const std::uint32_t* source = native.data() + y * native_width;
         std::uint32_t* last = last_.data() + y * native_width;
@@ -117,7 +120,8 @@ void PictureScaler::scale(std::span<const std::uint32_t> native, std::uint32_t* 
         changed_rows_[y] = changed;
         if (!changed) continue;
         std::memcpy(last, source, native_width * sizeof(std::uint32_t));
-        widen_row(source, wide_rows_.data() + y * width);
+        // The wide rows of the last call stay right for native rows that have not changed.
+        if (repeat_ == 0) widen_row(source, wide_rows_.data() + y * width);
     }
     const bool all_rows = configured_anew_ || !out_holds_last;
     configured_anew_ = false;
@@ -125,13 +129,23 @@ void PictureScaler::scale(std::span<const std::uint32_t> native, std::uint32_t* 
         const Tap& tap = rows_[y];
         const auto first_row = static_cast<std::size_t>(tap.first), second_row = static_cast<std::size_t>(tap.second);
         if (!all_rows && !changed_rows_[first_row] && (tap.weight == 0 || !changed_rows_[second_row])) continue;
-        const std::uint32_t* first = wide_rows_.data() + static_cast<std::size_t>(tap.first) * width;
         std::uint32_t* target = out + y * static_cast<std::size_t>(out_pitch);
+        if (repeat_ != 0) {
+            // Columns that only repeat pixels commute with the blend of two rows: blended at the
+            // native width, which is a fraction of the work, then widened into place.
+            const std::uint32_t* first = native.data() + first_row * native_width;
+            if (tap.weight != 0) {
+                blend_rows(first, native.data() + second_row * native_width, blended_.data(), native_width, tap.weight);
+                first = blended_.data();
+            }
+            widen_row(first, target);
+            continue;
+        }
+        const std::uint32_t* first = wide_rows_.data() + first_row * width;
         if (tap.weight == 0)
             std::memcpy(target, first, width * sizeof(std::uint32_t));
         else
-            blend_rows(first, wide_rows_.data() + static_cast<std::size_t>(tap.second) * width, target, width,
-                       tap.weight);
+            blend_rows(first, wide_rows_.data() + second_row * width, target, width, tap.weight);
     }
 }
 

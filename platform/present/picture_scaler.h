@@ -40,7 +40,8 @@ private:
     std::vector<Tap> columns_;
     std::vector<Tap> rows_;
     std::vector<int> blended_columns_;      // the columns that are not plain copies
-    std::vector<std::uint32_t> wide_rows_;  // each native row scaled to the output width
+    std::vector<std::uint32_t> wide_rows_;  // each native row scaled to the output width (table only)
+    std::vector<std::uint32_t> blended_;    // a blend of two native rows, before widening
     std::vector<std::uint32_t> last_;       // the native picture of the last call
     std::vector<bool> changed_rows_;        // the native rows that differ from the last call's
     bool configured_anew_ = true;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -145,6 +147,90 @@ TEST(PictureScaler, OnlyTheRowsThatChangedAreWrittenAgain) {
             }
         }
         EXPECT_EQ(out, expected);
+    }
+}
+
+// The scaler's picture worked out the long way: the native picture repeated `factor` times into
+// a prescaled one, then each output pixel filtered linearly from it, first across and then down,
+// with weights in 256ths and each 8-bit channel rounded down.
+std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
+    std::uint32_t result = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const std::uint32_t channel = (((a >> shift) & 0xFF) * (256 - weight) + ((b >> shift) & 0xFF) * weight) >> 8;
+        result |= channel << shift;
+    }
+    return result;
+}
+
+struct Sample {
+    int left, right;
+    std::uint32_t weight;
+};
+
+Sample sample(int i, int prescaled_size, int out_size) {
+    const double centre = std::clamp((i + 0.5) * prescaled_size / out_size - 0.5, 0.0, prescaled_size - 1.0);
+    const int left = static_cast<int>(centre);
+    return {left, std::min(left + 1, prescaled_size - 1),
+            static_cast<std::uint32_t>(std::lround((centre - left) * 256))};
+}
+
+std::vector<std::uint32_t> scaled_the_long_way(const std::vector<std::uint32_t>& native, int width, int height,
+                                               int factor, int out_width, int out_height) {
+    const int wide = width * factor, high = height * factor;
+    std::vector<std::uint32_t> prescaled(static_cast<std::size_t>(wide * high));
+    for (int y = 0; y < high; ++y)
+        for (int x = 0; x < wide; ++x)
+            prescaled[static_cast<std::size_t>(y * wide + x)] =
+                native[static_cast<std::size_t>((y / factor) * width + x / factor)];
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(out_width * out_height));
+    for (int y = 0; y < out_height; ++y) {
+        const Sample down = sample(y, high, out_height);
+        for (int x = 0; x < out_width; ++x) {
+            const Sample across = sample(x, wide, out_width);
+            const auto at = [&](int row, int column) {
+                return prescaled[static_cast<std::size_t>(row * wide + column)];
+            };
+            const std::uint32_t upper = mix(at(down.left, across.left), at(down.left, across.right), across.weight);
+            const std::uint32_t lower = mix(at(down.right, across.left), at(down.right, across.right), across.weight);
+            out[static_cast<std::size_t>(y * out_width + x)] = mix(upper, lower, down.weight);
+        }
+    }
+    return out;
+}
+
+// Every window size the picture may take, for both native sizes, into a padded output, and again
+// after a frame in which some rows changed: the same pixels as the long way.
+TEST(PictureScaler, EqualsTheLongWayAtEverySize) {
+    struct Case {
+        int width, height, out_width, out_height;
+    };
+    const Case cases[] = {
+        {320, 200, 640, 480}, {320, 200, 1280, 960}, {320, 200, 1600, 1200}, {320, 200, 960, 720},
+        {320, 200, 320, 240}, {320, 200, 933, 700},  {320, 200, 2880, 2160}, {320, 200, 100, 75},
+        {720, 400, 640, 480}, {720, 400, 1280, 960}, {720, 400, 1441, 1081}, {720, 400, 320, 240},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " to " << c.out_width << "x" << c.out_height);
+        const int factor = pc::nearest_prescale(c.width, c.height, c.out_width, c.out_height);
+        std::vector<std::uint32_t> native = test_picture(c.width, c.height);
+        pc::PictureScaler scaler;
+        scaler.configure(c.width, c.height, factor, c.out_width, c.out_height);
+        const int pitch = c.out_width + 3;
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(pitch * c.out_height), 0xDEADBEEF);
+        for (int frame = 0; frame < 2; ++frame) {
+            scaler.scale(native, out.data(), pitch, true);
+            const std::vector<std::uint32_t> expected =
+                scaled_the_long_way(native, c.width, c.height, factor, c.out_width, c.out_height);
+            for (int y = 0; y < c.out_height; ++y) {
+                for (int x = 0; x < c.out_width; ++x)
+                    ASSERT_EQ(out[static_cast<std::size_t>(y * pitch + x)],
+                              expected[static_cast<std::size_t>(y * c.out_width + x)])
+                        << "frame " << frame << " at " << x << "," << y;
+                ASSERT_EQ(out[static_cast<std::size_t>(y * pitch + c.out_width)], 0xDEADBEEFu) << "past row " << y;
+            }
+            for (int y = 3; y < c.height; y += 7)
+                for (int x = 0; x < c.width; ++x) native[static_cast<std::size_t>(y * c.width + x)] ^= 0x5A3C96;
+        }
     }
 }
 
