@@ -45,6 +45,8 @@ struct Placement {
     bool round_top = false;  // scaled one row taller, so the curve rises into row 1
     int raise = 0;           // rows drawn above the baseline
     int slab_width = 0;      // if set, the top and bottom serifs are solid slabs this wide
+    int thicken = 0;         // columns every stroke is widened by to the right
+    int beak_rows = 0;       // if set, the serif at the right end of the foot rises this high
 };
 
 const std::vector<Placement> PLACEMENTS = {
@@ -62,8 +64,10 @@ const std::vector<Placement> PLACEMENTS = {
     {'J'},
     {'K'},
     // The L ends the longest line of the closing text in the last column of the screen: a little
-    // narrower, it leaves that line 8 pixels from the right edge.
-    {.character = 'L', .last_column = 11},
+    // narrower, it leaves that line 8 pixels from the right edge. Its foot so ends five columns
+    // short of where its neighbours' ink would; a heavier stem and a tall serif at the end of the
+    // foot fill that corner, so that the letter after an L does not seem to start a new word.
+    {.character = 'L', .last_column = 11, .thicken = 1, .beak_rows = 8},
     {'M'},
     {'N'},
     {.character = 'O', .round_top = true},
@@ -201,6 +205,21 @@ std::pair<int, int> ink_columns(const Coverage& glyph) {
     return {first, last};
 }
 
+// Widens every stroke by `columns` to the right: each pixel takes the most ink of itself and the
+// pixels on its left.
+Coverage thickened(const Coverage& glyph, int columns) {
+    Coverage result = glyph;
+    result.width += columns;
+    result.pixels.assign(static_cast<std::size_t>(result.width * result.rows), 0);
+    for (int y = 0; y < glyph.rows; ++y)
+        for (int x = 0; x < glyph.width; ++x)
+            for (int k = 0; k <= columns; ++k) {
+                std::uint8_t& out = result.pixels[static_cast<std::size_t>(y * result.width + x + k)];
+                out = std::max(out, glyph.pixels[static_cast<std::size_t>(y * glyph.width + x)]);
+            }
+    return result;
+}
+
 // Solid serifs two rows deep at the top and the bottom of the ink, centred in the cell's room.
 void add_slab_serifs(const Placement& placement, const BlockFontCell& cell, int top, int bottom, Bitmap& out) {
     const int room = placement.last_column - placement.first_column + 1;
@@ -209,6 +228,21 @@ void add_slab_serifs(const Placement& placement, const BlockFontCell& cell, int 
         for (int cell_column = first; cell_column < first + placement.slab_width; ++cell_column)
             out[static_cast<std::size_t>((cell.y + cell_row) * BITMAP_WIDTH + cell.x + cell_column)] =
                 BLOCK_FONT_BRIGHTEST_INK;
+}
+
+// The serif at the right end of a foot raised to `beak_rows` rows: the last two columns of ink on
+// the bottom row go up that far, the column before them half as far.
+void raise_beak(const Placement& placement, const BlockFontCell& cell, int bottom, Bitmap& out) {
+    auto at = [&](int cell_row, int cell_column) -> std::uint8_t& {
+        return out[static_cast<std::size_t>((cell.y + cell_row) * BITMAP_WIDTH + cell.x + cell_column)];
+    };
+    int last = placement.last_column;
+    while (last > placement.first_column && at(bottom, last) == 0) --last;
+    for (int column = last - 2; column <= last; ++column) {
+        const int rows = column == last - 2 ? placement.beak_rows / 2 : placement.beak_rows;
+        for (int cell_row = bottom - rows + 1; cell_row <= bottom; ++cell_row)
+            at(cell_row, column) = BLOCK_FONT_BRIGHTEST_INK;
+    }
 }
 
 void place(FontFace& face, const Placement& placement, const std::array<std::uint8_t, 256>& levels, Bitmap& out) {
@@ -222,7 +256,7 @@ void place(FontFace& face, const Placement& placement, const std::array<std::uin
     // Wide letters (M, W) are narrowed until their ink fits the columns they may use; a glyph
     // taller than its room is scaled down as a whole.
     for (;;) {
-        glyph = face.render(placement.character, cap_rows, condense);
+        glyph = thickened(face.render(placement.character, cap_rows, condense), placement.thicken);
         ink = ink_columns(glyph);
         rows = ink_rows(glyph);
         if (rows.second - rows.first + 1 > height_room)
@@ -243,7 +277,7 @@ void place(FontFace& face, const Placement& placement, const std::array<std::uin
     };
     long least_grey = greyness(glyph);
     for (int shift = 1; shift < 8; ++shift) {
-        Coverage shifted = face.render(placement.character, cap_rows, condense, shift);
+        Coverage shifted = thickened(face.render(placement.character, cap_rows, condense, shift), placement.thicken);
         const auto shifted_ink = ink_columns(shifted);
         if (shifted_ink.second - shifted_ink.first + 1 > room || greyness(shifted) >= least_grey) continue;
         least_grey = greyness(shifted);
@@ -265,6 +299,7 @@ void place(FontFace& face, const Placement& placement, const std::array<std::uin
             out[static_cast<std::size_t>((cell.y + cell_row) * BITMAP_WIDTH + cell.x + cell_column)] = level;
         }
     if (placement.slab_width > 0) add_slab_serifs(placement, cell, row + rows.first, row + rows.second, out);
+    if (placement.beak_rows > 0) raise_beak(placement, cell, row + rows.second, out);
 }
 
 // The space copies its cell like any character, so ink that strayed into it would show.

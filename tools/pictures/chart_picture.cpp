@@ -28,37 +28,67 @@ const Vec3 INK = rgb(52, 34, 22);
 const Vec3 RED_INK = rgb(150, 52, 36);
 const Vec3 COMPASS_CENTRE{1.55, 0, -0.75};  // on the desk plane (x, z), in open sea
 constexpr double LAND_LEVEL = 0.1;
-// The engraved strokes of land and sea: bold enough and close enough to stay crisp lines on the
-// screen (about four pixels apart, over a pixel wide).
-constexpr double HATCH_STEP = 0.06;
-constexpr double HATCH_WIDTH = 0.03;
-// The stippled sandbanks along the coast, before the strokes of the open sea.
-constexpr double SANDBANK = 0.1;
+
+// The camera the chart is engraved for: the strokes of the sea and the land are laid out in the
+// pixels of the 320 x 200 picture, so that each falls on whole rows or steps one column a row
+// and none beats against the pixel grid.
+const Camera VIEW{{0.0, 6.2, -0.75}, {0.0, 0.0, 0.25}, 33};
+constexpr int PICTURE_WIDTH = 320, PICTURE_HEIGHT = 200;
+// The sea's strokes: one row of ink every SEA_ROWS rows; the land's: a diagonal every LAND_COLUMNS
+// columns, lighter. Near the coast the strokes follow it instead, WATERLINE_STEP apart.
+constexpr double SEA_ROWS = 3;
+constexpr double LAND_COLUMNS = 4;
+constexpr double WATERLINE_STEP = 0.05;  // units: about three pixels
+constexpr int WATERLINES = 3;
+// Strokes are about a pixel wide: 0.017 units on the desk.
+constexpr double STROKE = 0.017;
+
+// Where the desk point (u, v) appears in the picture, in pixels (x right, y down).
+void picture_position(double u, double v, double& x, double& y) {
+    const Vec3 forward = normalize(VIEW.look_at - VIEW.position);
+    const Vec3 right = normalize(cross(VIEW.up, forward));
+    const Vec3 up = cross(forward, right);
+    const double half_h = std::tan(VIEW.vertical_fov * PI / 360);
+    const Vec3 d = Vec3{u, 0, v} - VIEW.position;
+    const double depth = dot(d, forward);
+    x = (dot(d, right) / depth / (half_h * DISPLAY_ASPECT) + 1) * PICTURE_WIDTH / 2;
+    y = (1 - dot(d, up) / depth / half_h) * PICTURE_HEIGHT / 2;
+}
+
+// Coverage of a stroke whose middle lies every `period` pixels along `p`, on the middles of the
+// pixels (p = 0.5, 0.5 + period, ...): a pixel of full ink with a pixel of half ink after it, as
+// the burin's cut swells on one side. The three tones (ink, half, paper) keep most pixels under
+// a moving lens different from what it shows, without a finer period.
+double pixel_stroke(double p, double period) {
+    auto one_pixel = [period](double q) {
+        const double d = std::abs(q - 0.5 - period * std::round((q - 0.5) / period));
+        return std::clamp((0.5 - d) / 0.25 + 0.5, 0.0, 1.0);
+    };
+    return one_pixel(p) + 0.5 * one_pixel(p - 1);
+}
 
 // Coverage of a line of `width` (in units) at distance `d` from its middle, softened over a texel.
 double ink_line(double d, double width) {
     return std::clamp((width / 2 - std::abs(d)) * TEXELS_PER_UNIT + 0.5, 0.0, 1.0);
 }
 
-// Stipple: ink dots on a jittered grid of `cell` units, about `share` of the cells dotted.
-double stipple(double u, double v, double cell, double share) {
-    const double gu = std::floor(u / cell), gv = std::floor(v / cell);
-    const auto hash =
-        static_cast<std::uint32_t>(static_cast<std::int64_t>(gu) * 73856093 ^ static_cast<std::int64_t>(gv) * 19349663);
-    const std::uint32_t mixed = (hash ^ (hash >> 13)) * 1274126177u;
-    if ((mixed & 0xFF) > share * 255) return 0.0;
-    const double cu = (gu + 0.3 + 0.4 * ((mixed >> 8) & 0xFF) / 255.0) * cell;
-    const double cv = (gv + 0.3 + 0.4 * ((mixed >> 16) & 0xFF) / 255.0) * cell;
-    return ink_line(std::hypot(u - cu, v - cv), 0.36 * cell * 2);
-}
-
 // Distance to the nearest multiple of `step`.
 double to_grid(double x, double step) { return std::abs(x - step * std::round(x / step)); }
 
 // Land where the field is above LAND_LEVEL; the sea opens around the compass rose.
-double land_field(double u, double v) {
+// `octaves` below 6 give the coast's smoother course, which the waterlines follow offshore.
+double land_field(double u, double v, int octaves = 6) {
     const double du = u - COMPASS_CENTRE.x, dv = v - COMPASS_CENTRE.z;
-    return fbm3(Vec3{u * 0.5 + 7.3, v * 0.5 - 2.1, 4.2}, 6) + 0.04 * u - 0.6 * std::exp(-(du * du + dv * dv) / 0.5);
+    return fbm3(Vec3{u * 0.5 + 7.3, v * 0.5 - 2.1, 4.2}, octaves) + 0.04 * u -
+           0.6 * std::exp(-(du * du + dv * dv) / 0.5);
+}
+
+// Distance from (u, v) to the coast of `land_field` with `octaves`, in units: > 0 on land.
+double coast_distance(double u, double v, int octaves) {
+    const double e = 0.002;
+    const double gu = (land_field(u + e, v, octaves) - land_field(u - e, v, octaves)) / (2 * e);
+    const double gv = (land_field(u, v + e, octaves) - land_field(u, v - e, octaves)) / (2 * e);
+    return (land_field(u, v, octaves) - LAND_LEVEL) / std::max(0.01, std::hypot(gu, gv));
 }
 
 // The chart's colour at (u, v) on the desk, before the lettering.
@@ -70,29 +100,28 @@ Vec3 chart_at(double u, double v) {
     c = c * (0.82 + 0.18 * smoothstep(0.0, 0.35, edge));
 
     // Land and sea: a wash on the land, the coast in ink, three waterlines offshore.
-    const double f = land_field(u, v);
-    const double e = 0.002;
-    const double gu = (land_field(u + e, v) - land_field(u - e, v)) / (2 * e);
-    const double gv = (land_field(u, v + e) - land_field(u, v - e)) / (2 * e);
-    const double distance = (f - LAND_LEVEL) / std::max(0.05, std::hypot(gu, gv));  // > 0 on land
+    const double distance = coast_distance(u, v, 6);
+    double x, y;
+    picture_position(u, v, x, y);
     if (distance > 0) {
+        // The land: a warm wash under light diagonal strokes.
         c = lerp(c, rgb(214, 190, 128), 0.6 * smoothstep(0.0, 0.05, distance));
-        // The land engraved in strokes along the slope, crossed where the hills rise.
-        const double hatch = to_grid(u * 0.8 + v * 0.6 + 0.3 * f, HATCH_STEP);
-        c = lerp(c, INK, 0.9 * ink_line(hatch, HATCH_WIDTH));
-        // The hills crossed by a second set of strokes.
-        if (distance > 0.03) c = lerp(c, INK, 0.7 * ink_line(to_grid(u * 0.6 - v * 0.8, HATCH_STEP), HATCH_WIDTH));
+        c = lerp(c, INK, pixel_stroke(x + y - 0.5, LAND_COLUMNS));
     } else {
         c = lerp(c, rgb(168, 192, 182), 0.3 + 0.3 * (1 - smoothstep(0.0, 0.4, -distance)));
-        for (double ring : {0.035, 0.075, 0.125}) c = lerp(c, INK, 0.6 * ink_line(-distance - ring, 0.005));
-        // Sandbanks along the coast, stippled.
-        if (-distance < SANDBANK) c = lerp(c, INK, stipple(u, v, 0.035, 0.9 - 0.5 * -distance / SANDBANK));
-        // The engraver's sea: close slanting strokes across all open water, a little wavy, so
-        // that the glass passing over it shows every line bent.
-        if (-distance > SANDBANK)
-            c = lerp(
-                c, INK,
-                1.0 * ink_line(to_grid(v + 0.02 * std::sin(u * 14 + 3 * std::sin(v * 5)), HATCH_STEP), HATCH_WIDTH));
+        // Waterlines along the coast, then the open sea in level strokes that stop short of them.
+        const double offshore = -coast_distance(u, v, 3);
+        const double coastal = WATERLINE_STEP * (WATERLINES + 0.5);
+        if (offshore > 0 && offshore < coastal) {
+            // The estimate stretches where the coast bends; its slope keeps each line one stroke wide.
+            const double e = 0.004;
+            const double slope = std::hypot(coast_distance(u + e, v, 3) - coast_distance(u - e, v, 3),
+                                            coast_distance(u, v + e, 3) - coast_distance(u, v - e, 3)) /
+                                 (2 * e);
+            const double across = to_grid(offshore - WATERLINE_STEP / 2, WATERLINE_STEP) / std::max(0.3, slope);
+            c = lerp(c, INK, ink_line(across, 1.5 * STROKE));
+        } else
+            c = lerp(c, INK, pixel_stroke(y, SEA_ROWS) * smoothstep(coastal, coastal + 0.03, offshore));
         // Rhumb lines from the compass rose, sixteen ways, only over the sea.
         const double du = u - COMPASS_CENTRE.x, dv = v - COMPASS_CENTRE.z;
         const double r = std::hypot(du, dv);
@@ -101,15 +130,15 @@ Vec3 chart_at(double u, double v) {
             const double nearest = std::round(angle / (PI / 8)) * (PI / 8);
             const double across = r * std::sin(angle - nearest);
             const bool main_wind = static_cast<int>(std::lround(angle / (PI / 8))) % 2 == 0;
-            c = lerp(c, main_wind ? RED_INK : INK, 0.7 * ink_line(across, 0.006));
+            c = lerp(c, main_wind ? RED_INK : INK, 0.8 * ink_line(across, STROKE));
         }
     }
-    c = lerp(c, INK, ink_line(distance, 0.009));
+    c = lerp(c, INK, ink_line(distance, 1.3 * STROKE));
 
     // The graticule every half unit, and the border: a double rule with a chequered degree scale.
     const double inside = std::min(std::min(u - CHART_LEFT, CHART_RIGHT - u), std::min(v - CHART_NEAR, CHART_FAR - v));
     if (inside > 0.16)
-        c = lerp(c, INK, 0.85 * std::max(ink_line(to_grid(u, 0.5), 0.007), ink_line(to_grid(v, 0.5), 0.007)));
+        c = lerp(c, INK, 0.7 * std::max(ink_line(to_grid(u, 0.5), STROKE), ink_line(to_grid(v, 0.5), STROKE)));
     if (inside > 0.06 && inside < 0.16) {
         const bool along_side = std::min(u - CHART_LEFT, CHART_RIGHT - u) < std::min(v - CHART_NEAR, CHART_FAR - v);
         const double run = along_side ? v : u;
@@ -171,7 +200,7 @@ ColourImage draw_chart() {
                               .fill_top = colour,
                               .fill_bottom = colour,
                               .outline = clear_paper,
-                              .outline_width = 3,
+                              .outline_width = 5,
                               .shadow_offset = 0,
                               .shadow_strength = 0,
                               .bevel = 0};
@@ -288,7 +317,7 @@ archive::Picture chart_picture(int samples) {
 
     Scene scene;
     scene.sky = room;
-    scene.camera = {{0.0, 6.2, -0.75}, {0.0, 0.0, 0.25}, 33};
+    scene.camera = VIEW;
     scene.ambient_up = rgb(88, 78, 66);
     scene.ambient_down = rgb(20, 16, 12);
     scene.lights.push_back({Vec3{-0.7, 0.6, 0.4} * 40, 4, rgb(255, 242, 220) * 2.0});
@@ -308,6 +337,6 @@ archive::Picture chart_picture(int samples) {
     scene.add(make_sphere({-2.45, 0.4, -1.0}, 0.4, clear_id));
     scene.add(make_gem({2.5, 0.18, 1.8}, 0.3, 0.14, 0.1, 0.18, 8, 0.3, crystal_id));
 
-    const ColourImage image = render(scene, 320, 200, samples);
+    const ColourImage image = render(scene, PICTURE_WIDTH, PICTURE_HEIGHT, samples);
     return quantise(image, {0.3, {{0, {0, 0, 0}}}});
 }
