@@ -16,8 +16,13 @@
 namespace pc {
 
 TraceFile::TraceFile(const std::string& path) : path_(path) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Without O_NONBLOCK a FIFO that no one reads holds the open for good; with it the open
+    // fails at once (ENXIO), and the trace is written blocking as usual once open.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd_ < 0 && errno == ENXIO)
+        throw std::runtime_error("cannot write the trace file " + path + ": it is a FIFO that no one reads");
     if (fd_ < 0) throw std::runtime_error("cannot write the trace file " + path + ": " + std::strerror(errno));
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
 }
 
 TraceFile::~TraceFile() {

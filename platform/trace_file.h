@@ -12,7 +12,8 @@ namespace pc {
 
 class TraceFile {
 public:
-    // Creates or empties `path`; throws std::runtime_error when it cannot be opened for writing.
+    // Creates or empties `path`; throws std::runtime_error when it cannot be opened for writing
+    // (a FIFO that no one reads included: it would hold the open for good).
     explicit TraceFile(const std::string& path);
     TraceFile(const TraceFile&) = delete;
     TraceFile& operator=(const TraceFile&) = delete;

@@ -4,6 +4,7 @@
 #include "platform/stderr_message.h"
 #include "tests/platform/headless_pc.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,6 +97,40 @@ TEST(Headless, TraceFileThatCannotBeOpenedStopsTheStart) {
     options.backend = pc::BackendKind::headless;
     options.trace_file = "/nonexistent-folder/trace.txt";
     EXPECT_THROW(pc::start_machine(options), std::runtime_error);
+}
+
+// A FIFO takes the trace while someone reads it; one that no one reads is refused at the start
+// instead of holding the program for good.
+TEST(Headless, TraceIntoAFifo) {
+    for (const bool read : {true, false}) {
+        SCOPED_TRACE(read ? "read" : "not read");
+        const std::string fifo = temp_file("trace.fifo");
+        std::filesystem::remove(fifo);
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        const int reader = read ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        pc::MachineOptions options;
+        options.trace_file = fifo;
+        if (read) {
+            start_headless_pc(options);
+            pc::idle();
+            pc::idle();
+            EXPECT_TRUE(pc::stop_machine());
+            char lines[512] = {};
+            const ssize_t got = ::read(reader, lines, sizeof lines - 1);
+            ASSERT_GT(got, 0);
+            EXPECT_EQ(std::count(lines, lines + got, '\n'), 2);
+            close(reader);
+        } else {
+            options.backend = pc::BackendKind::headless;
+            try {
+                pc::start_machine(options);
+                ADD_FAILURE() << "a FIFO that no one reads was taken";
+            } catch (const std::runtime_error& error) {
+                EXPECT_NE(std::string(error.what()).find("no one reads"), std::string::npos) << error.what();
+            }
+        }
+        std::filesystem::remove(fifo);
+    }
 }
 
 TEST(Headless, ShotIsWrittenAtItsFrame) {

@@ -218,7 +218,7 @@ TEST(TerminalDuringShow, StoppedTheTerminalIsAsFoundContinuedItIsTheProgramsAgai
         EXPECT_TRUE(wait_until([&] { return process_state(job) == 'T'; }));
         tcgetattr(slave, &mode);
         EXPECT_EQ(mode.c_lflag, found.c_lflag);
-        kill(job, SIGCONT);  // fg
+        kill(-job, SIGCONT);  // fg, to the whole job as a shell does
         EXPECT_TRUE(wait_until(own_mode_on)) << shown;
         kill(job, SIGTERM);
         kill(job, SIGCONT);
