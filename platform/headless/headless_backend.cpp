@@ -2,9 +2,9 @@
 // sound rendered in lock-step, exactly 1/70 s per refresh, and the frames handed to a recording.
 #include "platform/headless/headless_backend.h"
 
-#include "platform/headless/recording.h"
 #include "platform/lockstep_sound.h"
 #include "platform/machine_internal.h"
+#include "platform/recording/recording.h"
 
 #include <memory>
 #include <stdexcept>

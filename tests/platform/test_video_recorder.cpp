@@ -1,9 +1,9 @@
 // Recording a run into a video: every frame, 70 per second, sharp 4:3, and sound as long as the
 // picture; nothing left behind when it cannot be made.
 #include "platform/audio.h"
-#include "platform/headless/video_recorder.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/recording/video_recorder.h"
 #include "tests/platform/headless_pc.h"
 #include "tests/support/test_files.h"
 

@@ -1,11 +1,11 @@
 // The sound recorder: the run's PCM in memory, then the file written from it in one go, by our
 // own WAVE writer or by ffmpeg.
-#include "platform/headless/sound_recorder.h"
+#include "platform/recording/sound_recorder.h"
 
-#include "platform/headless/ffmpeg_process.h"
-#include "platform/headless/memory_file.h"
-#include "platform/headless/recording_progress.h"
-#include "platform/headless/wav_file.h"
+#include "platform/recording/ffmpeg_process.h"
+#include "platform/recording/memory_file.h"
+#include "platform/recording/recording_progress.h"
+#include "platform/recording/wav_file.h"
 #include "platform/status_line.h"
 
 #include <unistd.h>

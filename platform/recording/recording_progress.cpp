@@ -1,5 +1,5 @@
 // The progress line of a recording, drawn on the status line.
-#include "platform/headless/recording_progress.h"
+#include "platform/recording/recording_progress.h"
 
 #include "platform/status_line.h"
 

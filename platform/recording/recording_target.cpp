@@ -1,7 +1,7 @@
 // Checking the target of a recording, its partial file, and its naming without replacing.
-#include "platform/headless/recording_target.h"
+#include "platform/recording/recording_target.h"
 
-#include "platform/headless/recording_cleanup.h"
+#include "platform/recording/recording_cleanup.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,14 +1,14 @@
 // The video recorder: raw segments in memory, side-by-side encoders, the sound encoder and the
 // final join into the target's partial file.
-#include "platform/headless/video_recorder.h"
+#include "platform/recording/video_recorder.h"
 
 #include "platform/display.h"
-#include "platform/headless/ffmpeg_process.h"
-#include "platform/headless/frame_writers.h"
-#include "platform/headless/memory_file.h"
-#include "platform/headless/recording_progress.h"
 #include "platform/present/picture_scaler.h"
 #include "platform/present/refresh_choice.h"
+#include "platform/recording/ffmpeg_process.h"
+#include "platform/recording/frame_writers.h"
+#include "platform/recording/memory_file.h"
+#include "platform/recording/recording_progress.h"
 #include "platform/status_line.h"
 #include "platform/stderr_message.h"
 

@@ -1,5 +1,5 @@
 // The chunks of a WAVE file: fmt, data, then cue and the labels of the cue points, then INFO.
-#include "platform/headless/wav_file.h"
+#include "platform/recording/wav_file.h"
 
 #include <sys/sendfile.h>
 #include <unistd.h>

@@ -6,9 +6,9 @@
 // is left behind.
 #pragma once
 
-#include "platform/headless/recording.h"
-#include "platform/headless/recording_target.h"
-#include "platform/headless/sound_tags.h"
+#include "platform/recording/recording.h"
+#include "platform/recording/recording_target.h"
+#include "platform/recording/sound_tags.h"
 
 #include <chrono>
 #include <cstdint>

@@ -10,8 +10,8 @@
 #pragma once
 
 #include "platform/audio.h"
-#include "platform/headless/recording.h"
-#include "platform/headless/recording_target.h"
+#include "platform/recording/recording.h"
+#include "platform/recording/recording_target.h"
 #include "platform/vga.h"
 
 #include <sys/types.h>

@@ -1,5 +1,5 @@
 // The frame writers: a small pool of job slots, each holding a copy of a frame's state.
-#include "platform/headless/frame_writers.h"
+#include "platform/recording/frame_writers.h"
 
 #include "platform/display.h"
 #include "platform/fatal_signals.h"

@@ -1,6 +1,6 @@
 // The clean-up of a recording cut short by a signal: fixed tables that the handler can read
 // without locks or allocation.
-#include "platform/headless/recording_cleanup.h"
+#include "platform/recording/recording_cleanup.h"
 
 #include "platform/fatal_signals.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/audio.h"
-#include "platform/headless/sound_tags.h"
+#include "platform/recording/sound_tags.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 // The choice of recorder by the target's extension.
-#include "platform/headless/recording.h"
+#include "platform/recording/recording.h"
 
-#include "platform/headless/recording_target.h"
-#include "platform/headless/sound_recorder.h"
-#include "platform/headless/video_recorder.h"
+#include "platform/recording/recording_target.h"
+#include "platform/recording/sound_recorder.h"
+#include "platform/recording/video_recorder.h"
 
 #include <stdexcept>
 

@@ -1,5 +1,5 @@
 // Memory files through memfd_create.
-#include "platform/headless/memory_file.h"
+#include "platform/recording/memory_file.h"
 
 #include <sys/mman.h>
 #include <sys/stat.h>

@@ -1,10 +1,10 @@
 // ffmpeg children: started with their descriptors and a clean signal state, bound to the
 // program's life, tracked until reaped.
-#include "platform/headless/ffmpeg_process.h"
+#include "platform/recording/ffmpeg_process.h"
 
 #include "platform/fatal_signals.h"
-#include "platform/headless/memory_file.h"
-#include "platform/headless/recording_cleanup.h"
+#include "platform/recording/memory_file.h"
+#include "platform/recording/recording_cleanup.h"
 
 #include <fcntl.h>
 #include <sys/prctl.h>
