@@ -817,4 +817,20 @@ TEST_F(DemoRecording, PresetsAtSixtyShowTheNewestFrameDue) {
     }
 }
 
+// The intro's recording takes the presets too: 60 frames a second at the preset's size, as many
+// frames as a 60 Hz display shows of its run.
+TEST_F(DemoRecording, IntroTakesThePresets) {
+    const std::string command = "cd '" + folder_.string() +
+                                "' && '" INTRO_PROGRAM
+                                "' --video 1080p60 --trace trace.txt --record out/intro.mp4 >/dev/null 2>errors";
+    ASSERT_EQ(std::system(command.c_str()), 0) << errors();
+    std::ifstream trace(folder_ / "trace.txt");
+    std::size_t run_frames = 0;
+    for (std::string line; std::getline(trace, line);) ++run_frames;
+    ASSERT_GT(run_frames, 0u);
+    EXPECT_EQ(probe(out_folder() / "intro.mp4", "-select_streams v:0 -show_entries stream=width,height,r_frame_rate"),
+              "1440,1080,60/1\n");
+    EXPECT_EQ(frames_in(out_folder() / "intro.mp4"), std::to_string((run_frames * 60 + 69) / 70) + "\n");
+}
+
 }  // namespace
