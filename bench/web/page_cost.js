@@ -71,23 +71,27 @@ async function measure(page, frames) {
         const plain = await browser.newPage();
         await plain.setViewport(viewport);
         await plain.setContent(PLAIN_PAGE);
-        const show = await browser.newPage();
-        await show.setViewport(viewport);
-        await show.goto(served.base + 'index.html?card=gus');
-        await show.waitForFunction(() => document.body.classList.contains('showing'), { timeout: 60000 });
-        await sleep(2000);
-        // One after the other, each tab in front while it is measured.
-        await plain.bringToFront();
-        const plainCost = await measure(plain, () => plain.evaluate(() => window.framesShown));
-        await show.bringToFront();
-        const showCost = await measure(show, () => show.evaluate(() => Module.framesShown));
-        const perFrame = (cost) => (cost.task / cost.frames) * 1000;
-        console.log(`plain page: ${perFrame(plainCost).toFixed(2)} ms a frame, ${(plainCost.frames / plainCost.seconds).toFixed(1)} fps, ` +
-            `${((plainCost.task / plainCost.seconds) * 100).toFixed(1)}% of a thread`);
-        console.log(`demo page: ${perFrame(showCost).toFixed(2)} ms a frame, ${(showCost.frames / showCost.seconds).toFixed(1)} fps, ` +
-            `${((showCost.task / showCost.seconds) * 100).toFixed(1)}% of a thread, ${(perFrame(showCost) / perFrame(plainCost)).toFixed(2)}x the plain page`);
+        // The show where its picture holds still (the title) and where all of it moves (the tunnel).
+        for (const [scene, address] of [['title', 'index.html?card=gus'], ['tunnel', 'index.html?card=gus&t=tunnel']]) {
+            const show = await browser.newPage();
+            await show.setViewport(viewport);
+            await show.goto(served.base + address);
+            await show.waitForFunction(() => document.body.classList.contains('showing'), { timeout: 60000 });
+            await sleep(2000);
+            // One after the other, each tab in front while it is measured.
+            await plain.bringToFront();
+            const plainCost = await measure(plain, () => plain.evaluate(() => window.framesShown));
+            await show.bringToFront();
+            const showCost = await measure(show, () => show.evaluate(() => Module.framesShown));
+            const perFrame = (cost) => (cost.task / cost.frames) * 1000;
+            const share = (cost) => ((cost.task / cost.seconds) * 100).toFixed(1);
+            console.log(`plain page: ${perFrame(plainCost).toFixed(2)} ms a frame, ${(plainCost.frames / plainCost.seconds).toFixed(1)} fps, ` +
+                `${share(plainCost)}% of a thread`);
+            console.log(`demo page, ${scene}: ${perFrame(showCost).toFixed(2)} ms a frame, ${(showCost.frames / showCost.seconds).toFixed(1)} fps, ` +
+                `${share(showCost)}% of a thread, ${(perFrame(showCost) / perFrame(plainCost)).toFixed(2)}x the plain page`);
+            await show.close();
+        }
         await plain.close();
-        await show.close();
 
         const prompt = await browser.newPage();
         await prompt.goto(served.base + 'index.html?answers=');

@@ -83,23 +83,39 @@ mergeInto(LibraryManager.library, {
 
     // The canvas steps: the frame put at its native size, repeated by whole pixels into the
     // page's canvas, which the browser's compositor scales smoothly to the picture's rectangle
-    // (off the page's thread).
+    // (off the page's thread). Only the rows that changed since the last frame are drawn again
+    // (a console waiting for a key changes only where its cursor blinks).
     $pageScreenDrawCanvas__deps: ['$pageScreenCanvas', '$pageScreenPlace'],
     $pageScreenDrawCanvas: function (pixels, width, height, factor, x, y, rectWidth, rectHeight) {
         const screen = pageScreenCanvas;
+        let redrawn = false;
         if (!screen.native || screen.native.width !== width || screen.native.height !== height) {
             screen.native = document.createElement('canvas');
             screen.native.width = width;
             screen.native.height = height;
             screen.nativeContext = screen.native.getContext('2d');
             screen.image = screen.nativeContext.createImageData(width, height);
+            screen.words = new Uint32Array(screen.image.data.buffer);
+            redrawn = true;
         }
-        screen.image.data.set(pixels);
-        screen.nativeContext.putImageData(screen.image, 0, 0);
-        pageScreenPlace(width * factor, height * factor, x, y, rectWidth, rectHeight);
+        if (pageScreenPlace(width * factor, height * factor, x, y, rectWidth, rectHeight)) redrawn = true;
+        const words = new Uint32Array(pixels.buffer, pixels.byteOffset, width * height);
+        const rowDiffers = function (row) {
+            for (let i = row * width, end = i + width; i < end; ++i) if (words[i] !== screen.words[i]) return true;
+            return false;
+        };
+        let top = 0;
+        let bottom = height;
+        if (!redrawn) {
+            while (top < height && !rowDiffers(top)) ++top;
+            if (top === height) return;
+            while (!rowDiffers(bottom - 1)) --bottom;
+        }
+        screen.words.set(words.subarray(top * width, bottom * width), top * width);
+        screen.nativeContext.putImageData(screen.image, 0, 0, 0, top, width, bottom - top);
         const context = Module.canvas.getContext('2d');
         context.imageSmoothingEnabled = false;
-        context.drawImage(screen.native, 0, 0, width * factor, height * factor);
+        context.drawImage(screen.native, 0, top, width, bottom - top, 0, top * factor, width * factor, (bottom - top) * factor);
     },
 
     // The screen's size in device pixels.
@@ -111,9 +127,10 @@ mergeInto(LibraryManager.library, {
     },
 
     // Puts the canvas at a rectangle of the screen (device pixels) with a drawing buffer of the
-    // size given.
+    // size given; true when the buffer was sized anew (and so cleared).
     $pageScreenPlace: function (bufferWidth, bufferHeight, x, y, width, height) {
         const canvas = Module.canvas;
+        const resized = canvas.width !== bufferWidth || canvas.height !== bufferHeight;
         if (canvas.width !== bufferWidth) canvas.width = bufferWidth;
         if (canvas.height !== bufferHeight) canvas.height = bufferHeight;
         const ratio = window.devicePixelRatio || 1;
@@ -123,6 +140,7 @@ mergeInto(LibraryManager.library, {
         if (style.top !== place[1]) style.top = place[1];
         if (style.width !== place[2]) style.width = place[2];
         if (style.height !== place[3]) style.height = place[3];
+        return resized;
     },
 
     web_screen_draw__deps: ['$pageScreen', '$pageScreenGl', '$pageScreenDrawCanvas', '$pageScreenPlace'],
