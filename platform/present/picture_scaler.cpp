@@ -12,6 +12,14 @@ namespace {
 
 constexpr std::uint32_t FULL_WEIGHT = 256;
 
+// The loops below also come in an AVX2 version, taken where the processor has it (chosen once,
+// when the program loads): twice the pixels an instruction, the same bytes.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__EMSCRIPTEN__)
+#define ALSO_FOR_AVX2 __attribute__((target_clones("avx2", "default")))
+#else
+#define ALSO_FOR_AVX2
+#endif
+
 // a + (b - a) * weight / 256 in each 8-bit channel, red and blue together, green alone.
 inline std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
     const std::uint32_t keep = FULL_WEIGHT - weight;
@@ -22,8 +30,8 @@ inline std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t weigh
 
 // One output row between two wide rows, channel by channel as blend() does it: a plain loop over
 // the bytes of distinct arrays, which vectorises in 16-bit lanes.
-void blend_rows(const std::uint32_t* first, const std::uint32_t* second, std::uint32_t* target, std::size_t width,
-                std::uint32_t weight) {
+ALSO_FOR_AVX2 void blend_rows(const std::uint32_t* first, const std::uint32_t* second, std::uint32_t* target,
+                              std::size_t width, std::uint32_t weight) {
     const auto* __restrict a = reinterpret_cast<const std::uint8_t*>(first);
     const auto* __restrict b = reinterpret_cast<const std::uint8_t*>(second);
     auto* __restrict out = reinterpret_cast<std::uint8_t*>(target);
@@ -34,9 +42,24 @@ void blend_rows(const std::uint32_t* first, const std::uint32_t* second, std::ui
 
 // Each of `width` source pixels `Repeat` times over; a fixed count, so the copies vectorise.
 template <int Repeat>
-void repeat_pixels(const std::uint32_t* __restrict source, std::uint32_t* __restrict wide, int width) {
+inline __attribute__((always_inline)) void repeat_pixels(const std::uint32_t* __restrict source,
+                                                         std::uint32_t* __restrict wide, int width) {
     for (int x = 0; x < width; ++x)
         for (int copy = 0; copy < Repeat; ++copy) wide[x * Repeat + copy] = source[x];
+}
+
+// Each pixel of the row `repeat` times over, 1 to 8.
+ALSO_FOR_AVX2 void repeat_row(int repeat, const std::uint32_t* source, std::uint32_t* wide, int width) {
+    switch (repeat) {
+    case 1: repeat_pixels<1>(source, wide, width); return;
+    case 2: repeat_pixels<2>(source, wide, width); return;
+    case 3: repeat_pixels<3>(source, wide, width); return;
+    case 4: repeat_pixels<4>(source, wide, width); return;
+    case 5: repeat_pixels<5>(source, wide, width); return;
+    case 6: repeat_pixels<6>(source, wide, width); return;
+    case 7: repeat_pixels<7>(source, wide, width); return;
+    default: repeat_pixels<8>(source, wide, width); return;
+    }
 }
 
 }  // namespace
@@ -90,16 +113,9 @@ void PictureScaler::configure(int native_width, int native_height, int factor, i
 }
 
 void PictureScaler::widen_row(const std::uint32_t* source, std::uint32_t* wide) const {
-    switch (repeat_) {
-    case 1: repeat_pixels<1>(source, wide, native_width_); return;
-    case 2: repeat_pixels<2>(source, wide, native_width_); return;
-    case 3: repeat_pixels<3>(source, wide, native_width_); return;
-    case 4: repeat_pixels<4>(source, wide, native_width_); return;
-    case 5: repeat_pixels<5>(source, wide, native_width_); return;
-    case 6: repeat_pixels<6>(source, wide, native_width_); return;
-    case 7: repeat_pixels<7>(source, wide, native_width_); return;
-    case 8: repeat_pixels<8>(source, wide, native_width_); return;
-    default: break;
+    if (repeat_ != 0) {
+        repeat_row(repeat_, source, wide, native_width_);
+        return;
     }
     const std::size_t width = static_cast<std::size_t>(out_width_);
     for (std::size_t x = 0; x < width; ++x) wide[x] = source[columns_[x].first];
