@@ -54,21 +54,22 @@ start_screen=$(mktemp)
 sed -e "s|@LENGTH@|$length|g" "$here/platform/web/site/start_screen.html" >"$start_screen"
 
 # One page for each program: its name, title, data files, description, the screen's label for
-# screen readers, the hint in the bar, the name of the button that stands in for Escape, and the
-# start screen (none for the intro, which asks nothing and plays no sound).
+# screen readers, the hint in the bar, the name of the button that stands in for Escape, the
+# start screen (none for the intro, which asks nothing and plays no sound), and the chapters'
+# file (the intro has none).
 page() {
     sed -e "s|@PROGRAM@|$1|g" -e "s|@TITLE@|$2|g" -e "s|@DATA@|$3|g" -e "s|@DESCRIPTION@|$4|g" \
-        -e "s|@LABEL@|$5|g" -e "s|@HINT@|$6|g" -e "s|@STOP@|$7|g" \
+        -e "s|@LABEL@|$5|g" -e "s|@HINT@|$6|g" -e "s|@STOP@|$7|g" -e "s|@CHAPTERS@|$9|g" \
         -e "/@START_SCREEN@/{r $8" -e "d}" "$here/platform/web/site/page.html"
 }
 page demo Glasswander "zub ix vorn" \
     "Glasswander by Veltrix: a 1990s PC demo of light through glass in 320 x 200 at 70 frames a second, with sound, in the browser." \
     "The demo's screen. Answer its prompts with the keys or the buttons below; Escape or Stop ends the show." \
     "Keys go to the program: answer the prompts with single keys; Escape ends the show." Stop \
-    "$start_screen" >"$site/index.html"
+    "$start_screen" demo-chapters.txt >"$site/index.html"
 page intro "Cobalt Reef" "" \
     "The advert program of the Cobalt Reef bulletin board: a 1990s PC text screen, a swarm of dots and the board's advert, in the browser." \
     "The intro's screen: its start-up text screen, then a swarm of dots until a key is pressed or Next is tapped, then the board's advert." \
-    "Keys go to the program: any key ends the dot swarm." Next /dev/null >"$site/intro.html"
+    "Keys go to the program: any key ends the dot swarm." Next /dev/null "" >"$site/intro.html"
 rm -f "$start_screen"
 echo "The site is in $site"

@@ -310,3 +310,21 @@ test('the first prompt comes before the data files; the show waits for them only
         slow.server.close();
     }
 });
+
+test('every file a page asks for is on the site, its icon included', async (t) => {
+    await withBrowser(false, async (browser) => {
+        for (const address of ['index.html', 'intro.html']) {
+            await t.test(address, async () => {
+                const page = await browser.newPage();
+                const missing = [];
+                page.on('response', (response) => {
+                    if (response.status() >= 400) missing.push(`${response.status()} ${response.url()}`);
+                });
+                await page.goto(served.base + address, { waitUntil: 'networkidle0' });
+                assert.ok(await page.$eval('link[rel="icon"]', (element) => element.href.endsWith('.png')));
+                assert.deepStrictEqual(missing, []);
+                await page.close();
+            });
+        }
+    });
+});

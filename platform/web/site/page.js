@@ -274,8 +274,9 @@
         for (const chapter of chapters) if (chapter.frame <= frame) name = chapter.name;
         return name;
     }
-    fetch(PAGE.program + '-chapters.txt')
-        .then(function (response) { return response.ok ? response.text() : ''; })
+    // The chapters' file of the program that has them (the demo's); none is asked for otherwise.
+    (PAGE.chapters ? fetch(PAGE.chapters) : Promise.resolve(null))
+        .then(function (response) { return response && response.ok ? response.text() : ''; })
         .catch(function () { return ''; })
         .then(function (text) {
             for (const line of text.split('\n')) {
