@@ -1,5 +1,6 @@
-// The sound output of --nosound on the page: no WebAudio, but the music taken from the source at
-// the pace of the clock, so that the position heard advances in real time as if it played.
+// The sound output of a machine without sound on the page: no WebAudio, but the music taken from
+// the source at the pace of the clock, so that the position heard advances in real time as if it
+// played.
 #pragma once
 
 #include "platform/audio.h"

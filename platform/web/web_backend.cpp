@@ -44,7 +44,7 @@ namespace pc {
 namespace {
 
 constexpr double TURN_SECONDS = 0.05;  // headless: the longest stretch without the browser's turn
-// --nosound: how far ahead of the frame being drawn the music is taken.
+// Without sound: how far ahead of the frame being drawn the music is taken.
 constexpr std::chrono::milliseconds TAKEN_AHEAD{50};
 
 // The frame just scanned, at its native size, on the page's screen.
@@ -134,7 +134,7 @@ public:
     }
 
 private:
-    bool sound_;  // false: --nosound or no sound output, the silent clock instead of WebAudio
+    bool sound_;  // false: a machine without sound, or no sound output: the silent clock instead of WebAudio
     SilentClock silence_;
     std::chrono::milliseconds audio_delay_;
     bool display_open_ = false;
