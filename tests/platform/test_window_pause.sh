@@ -34,6 +34,10 @@ until_true() { until "$@"; do sleep 0.05; done; }
 more_frames() { [ "$(frames)" -gt $(($1 + $2)) ]; }
 more_sound() { [ "$(sound_bytes)" -gt $(($1 + $2)) ]; }
 sound_since() { ! silent "$1" "$(sound_bytes)"; }
+# after_device_buffer: waits until a quarter of a second more sound is written. What the device
+# took before a key may still reach the file after the title has changed (SDL's audio thread
+# writes out a buffer it filled before the pause or the mute).
+after_device_buffer() { until_true more_sound "$(sound_bytes)" $((44100 * 4 / 4)); }
 # measure FRAMES: waits until that many more frames are shown; prints "FRAMES0 FRAMES1 BYTES0 BYTES1".
 measure() {
     local frames0 bytes0
@@ -47,6 +51,7 @@ silent "$b0" "$b1" && fail "no sound before the pause"
 
 xdotool key --window "$window" Pause
 until_true titled 'Glasswander [(]paused'
+after_device_buffer
 # Paused for as long as a second of sound takes to be written: no frame, only silence.
 f0=$(frames) b0=$(sound_bytes)
 until_true more_sound "$b0" $((44100 * 4))
@@ -68,6 +73,7 @@ echo "paused at order $order row $row; resumed at order $next_order row $next_ro
 
 xdotool key --window "$window" ctrl+m
 until_true titled 'Glasswander [(]muted'
+after_device_buffer
 # Muted, the show goes on (frames keep coming) unheard.
 read -r f0 f1 b0 b1 <<<"$(measure 35)"
 silent "$b0" "$b1" || fail "sound heard while muted"
