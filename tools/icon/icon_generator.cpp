@@ -1,68 +1,29 @@
-// Build-time tool: the program's icon, cut from the title picture in the picture archive.
-//   icon_generator ARCHIVE FOLDER
-// Writes FOLDER/glasswander-48.png, -128.png and -256.png: a square of the title picture as the
-// display shows it (at 4:3 a pixel is 1.2 times as tall as it is wide) around its large glass
-// sphere, with rounded corners.
+// Build-time tool: the program's icon, ray-traced from the title's scene at each icon size.
+//   icon_generator FOLDER
+// Writes FOLDER/glasswander-48.png, -128.png and -256.png: the square of the title's frame around
+// its large glass sphere (a square as the display shows it: at 4:3 a title pixel is 1.2 times as
+// tall as it is wide), rendered at the icon's own size, with rounded corners.
 #include <png.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "archive_writer.h"
+#include "title_scene.h"
 
 namespace {
 
-constexpr int WIDTH = 320, HEIGHT = 200;
-constexpr double PIXEL_HEIGHT = 1.2;  // 320 x 200 shown at 4:3
-// The square around the large glass sphere, in picture columns and rows.
+// The square around the large glass sphere, in columns and rows of the 320 x 200 title.
+constexpr double TITLE_WIDTH = 320, TITLE_HEIGHT = 200, PIXEL_HEIGHT = 1.2;
 constexpr double CENTRE_X = 141, CENTRE_Y = 96, SIDE_COLUMNS = 100;
 constexpr double SIDE_ROWS = SIDE_COLUMNS / PIXEL_HEIGHT;
+constexpr FramePart ICON_PART{(CENTRE_X - SIDE_COLUMNS / 2) / TITLE_WIDTH, (CENTRE_Y - SIDE_ROWS / 2) / TITLE_HEIGHT,
+                              SIDE_COLUMNS / TITLE_WIDTH, SIDE_ROWS / TITLE_HEIGHT};
+constexpr int SAMPLES = 4;              // rays per pixel along each axis, as for the title
 constexpr double CORNER_RADIUS = 0.14;  // of the icon's side
 constexpr int SIZES[] = {48, 128, 256};
-
-using Rgb = std::array<double, 3>;
-
-struct Title {
-    std::vector<Rgb> pixels;  // 320 x 200, 8-bit components
-    const Rgb& at(int x, int y) const { return pixels[static_cast<std::size_t>(y * WIDTH + x)]; }
-};
-
-bool read_title(const std::string& archive_path, Title& title) {
-    std::ifstream in(archive_path, std::ios::binary);
-    std::vector<unsigned char> record(archive::RECORD_SIZE);
-    in.seekg(static_cast<std::streamoff>(archive::record_offset(0)));
-    if (!in.read(reinterpret_cast<char*>(record.data()), static_cast<std::streamsize>(record.size()))) return false;
-    title.pixels.resize(archive::IMAGE_SIZE);
-    for (std::size_t i = 0; i < archive::IMAGE_SIZE; ++i)
-        for (std::size_t k = 0; k < 3; ++k) {
-            const unsigned c = record[record[archive::PALETTE_SIZE + i] * 3u + k] & 63u;
-            title.pixels[i][k] = (c << 2) | (c >> 4);
-        }
-    return true;
-}
-
-// The mean colour of the picture over [x0, x1) x [y0, y1), each pixel weighted by how much of
-// it the rectangle covers: a smooth downscale and, when enlarging, sharp pixels with soft seams.
-Rgb area_mean(const Title& title, double x0, double x1, double y0, double y1) {
-    Rgb sum{};
-    double weight = 0;
-    for (int y = static_cast<int>(std::floor(y0)); y < y1; ++y)
-        for (int x = static_cast<int>(std::floor(x0)); x < x1; ++x) {
-            const double w =
-                (std::min(x1, x + 1.0) - std::max(x0, double(x))) * (std::min(y1, y + 1.0) - std::max(y0, double(y)));
-            const Rgb& c = title.at(std::clamp(x, 0, WIDTH - 1), std::clamp(y, 0, HEIGHT - 1));
-            for (std::size_t k = 0; k < 3; ++k) sum[k] += w * c[k];
-            weight += w;
-        }
-    for (double& c : sum) c /= weight;
-    return sum;
-}
 
 // How much of icon pixel (i, j) lies inside the rounded square, from 4 x 4 samples.
 double coverage(int size, int i, int j) {
@@ -78,17 +39,19 @@ double coverage(int size, int i, int j) {
     return inside / 16.0;
 }
 
-bool write_icon(const Title& title, int size, const std::string& path) {
+png_byte component(double value) { return static_cast<png_byte>(std::lround(255 * std::clamp(value, 0.0, 1.0))); }
+
+bool write_icon(const Scene& scene, int size, const std::string& path) {
+    const ColourImage picture = render(scene, ICON_PART, size, size, SAMPLES);
     std::vector<png_byte> rgba(static_cast<std::size_t>(size * size * 4));
-    const double left = CENTRE_X - SIDE_COLUMNS / 2, top = CENTRE_Y - SIDE_ROWS / 2;
-    const double column_step = SIDE_COLUMNS / size, row_step = SIDE_ROWS / size;
     for (int j = 0; j < size; ++j)
         for (int i = 0; i < size; ++i) {
-            const Rgb c = area_mean(title, left + i * column_step, left + (i + 1) * column_step, top + j * row_step,
-                                    top + (j + 1) * row_step);
+            const Vec3& c = picture.at(i, j);
             png_byte* out = &rgba[static_cast<std::size_t>((j * size + i) * 4)];
-            for (std::size_t k = 0; k < 3; ++k) out[k] = static_cast<png_byte>(std::lround(c[k]));
-            out[3] = static_cast<png_byte>(std::lround(255 * coverage(size, i, j)));
+            out[0] = component(c.x);
+            out[1] = component(c.y);
+            out[2] = component(c.z);
+            out[3] = component(coverage(size, i, j));
         }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -101,18 +64,14 @@ bool write_icon(const Title& title, int size, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s ARCHIVE FOLDER\n", argv[0]);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;
     }
-    Title title;
-    if (!read_title(argv[1], title)) {
-        std::fprintf(stderr, "icon_generator: cannot read the title picture from %s\n", argv[1]);
-        return 1;
-    }
+    const Scene scene = title_scene();
     for (int size : SIZES) {
-        const std::string path = std::string(argv[2]) + "/glasswander-" + std::to_string(size) + ".png";
-        if (!write_icon(title, size, path)) {
+        const std::string path = std::string(argv[1]) + "/glasswander-" + std::to_string(size) + ".png";
+        if (!write_icon(scene, size, path)) {
             std::fprintf(stderr, "icon_generator: cannot write %s\n", path.c_str());
             return 1;
         }

@@ -363,6 +363,10 @@ Vec3 tone_map(const Vec3& linear, double exposure) {
 }
 
 ColourImage render(const Scene& scene, int width, int height, int samples) {
+    return render(scene, FramePart{}, width, height, samples);
+}
+
+ColourImage render(const Scene& scene, const FramePart& part, int width, int height, int samples) {
     ColourImage image;
     image.width = width;
     image.height = height;
@@ -385,8 +389,8 @@ ColourImage render(const Scene& scene, int width, int height, int samples) {
                     // Stratified position inside the pixel.
                     const double px = x + (sx + random.uniform()) / samples;
                     const double py = y + (sy + random.uniform()) / samples;
-                    const double nx = (2 * px / width - 1) * half_w;
-                    const double ny = (1 - 2 * py / height) * half_h;
+                    const double nx = (2 * (part.left + part.width * px / width) - 1) * half_w;
+                    const double ny = (1 - 2 * (part.top + part.height * py / height)) * half_h;
                     const Ray ray{cam.position, normalize(forward + right * nx + up * ny)};
                     sum += tracer.trace(ray, 0, 1);
                 }

@@ -117,8 +117,18 @@ struct ColourImage {
 // are rendered for that shape.
 inline constexpr double DISPLAY_ASPECT = 4.0 / 3.0;
 
+// A part of the camera's 4:3 frame, in fractions of the frame's width and height from its top left.
+struct FramePart {
+    double left = 0;
+    double top = 0;
+    double width = 1;
+    double height = 1;
+};
+
 // Renders width x height pixels, each the mean of samples x samples rays, on all cores.
 ColourImage render(const Scene& scene, int width, int height, int samples);
+// The same for one part of the frame only, drawn at width x height pixels of its own.
+ColourImage render(const Scene& scene, const FramePart& part, int width, int height, int samples);
 
 // Runs row(y) for y = 0 .. rows - 1 on all cores.
 void parallel_rows(int rows, const std::function<void(int)>& row);
