@@ -2,6 +2,8 @@
 // not echoed, is thrown away at the end instead of reaching the shell, and the terminal is left in
 // the mode it was found in. Both programs run on a pseudo-terminal, in a window (run this test
 // through with_xvfb.sh).
+#include "tests/support/child_process.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -55,19 +57,7 @@ Outcome run_on_terminal(std::vector<std::string> arguments, const std::string& a
     int master = -1, slave = -1;
     if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return outcome;
     tcgetattr(slave, &outcome.before);
-    const pid_t child = fork();
-    if (child == 0) {
-        setsid();
-        ioctl(slave, TIOCSCTTY, 0);
-        for (int descriptor : {0, 1, 2}) dup2(slave, descriptor);
-        close(master);
-        close(slave);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    const pid_t child = start_child(arguments, {.terminal = slave});
     (void)!write(master, answers.data(), answers.size());
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
     termios mode{};
@@ -171,26 +161,18 @@ TEST(TerminalDuringShow, StoppedTheTerminalIsAsFoundContinuedItIsTheProgramsAgai
         ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
         termios found{};
         tcgetattr(slave, &found);
+        // A shell with the terminal, running the program as a job in the foreground.
         const pid_t shell = fork();
         if (shell == 0) {
-            setsid();
-            ioctl(slave, TIOCSCTTY, 0);
-            for (int descriptor : {0, 1, 2}) dup2(slave, descriptor);
+            attach_terminal(slave);
             close(master);
             close(slave);
-            const pid_t job = fork();
-            if (job == 0) {
-                setpgid(0, 0);
-                signal(SIGTTOU, SIG_IGN);  // taking the foreground from the background
-                tcsetpgrp(STDIN_FILENO, getpid());
-                signal(SIGTTOU, SIG_DFL);
-                std::vector<std::string> arguments = c.arguments;
-                std::vector<char*> argv;
-                for (std::string& argument : arguments) argv.push_back(argument.data());
-                argv.push_back(nullptr);
-                execv(argv[0], argv.data());
-                _exit(127);
-            }
+            const pid_t job = start_child(c.arguments, {.before_exec = [] {
+                                              setpgid(0, 0);
+                                              signal(SIGTTOU, SIG_IGN);  // taking the foreground from the background
+                                              tcsetpgrp(STDIN_FILENO, getpid());
+                                              signal(SIGTTOU, SIG_DFL);
+                                          }});
             setpgid(job, job);
             int status = 0;
             while (waitpid(job, &status, 0) < 0 && errno == EINTR) {

@@ -2,6 +2,7 @@
 // every way a recording can end short leaving nothing behind, standard output closed or broken
 // costing neither the recording nor the trace, and the sound alone as the run played it.
 #include "tests/demo/support/cpu_affinity.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
 
 #include <fcntl.h>
@@ -116,20 +117,11 @@ protected:
         return start_program(DEMO_PROGRAM, arguments, path);
     }
     pid_t start_program(const char* program, const std::vector<std::string>& arguments, const std::string& path = "") {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(folder_.c_str()) != 0) _exit(127);
-            dup2(open("input", O_RDONLY), STDIN_FILENO);
-            dup2(open("output", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
-            dup2(open("errors", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
-            if (!path.empty()) setenv("PATH", path.c_str(), 1);
-            std::vector<char*> argv = {const_cast<char*>(program)};
-            for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            execv(program, argv.data());
-            _exit(127);
-        }
-        return pid;
+        std::vector<std::string> command = {program};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        ChildSetup setup{.folder = folder_, .input = "input", .output = "output", .errors = "errors"};
+        if (!path.empty()) setup.environment = {{"PATH", path}};
+        return start_child(command, setup);
     }
 
     static int wait_for(pid_t pid) {

@@ -1,6 +1,7 @@
 // The demo on a terminal (a pseudo-terminal here): whichever signal ends it, at a prompt or during
 // the show, the terminal is left in the mode it was found in; and a SIGHUP that whoever started it
 // ignores (nohup) stays ignored.
+#include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
 
 #include <fcntl.h>
@@ -49,19 +50,17 @@ protected:
 
     // Starts demo on a new terminal, in the test folder; with `ignore_hangup` as under nohup.
     void start(const std::vector<std::string>& arguments, bool ignore_hangup = false) {
-        demo_.pid = forkpty(&demo_.master, nullptr, nullptr, nullptr);
+        int slave = -1;
+        ASSERT_EQ(openpty(&demo_.master, &slave, nullptr, nullptr, nullptr), 0);
+        std::vector<std::string> command = {DEMO_PROGRAM};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        demo_.pid = start_child(command, {.folder = folder_, .terminal = slave, .before_exec = [ignore_hangup] {
+                                              if (ignore_hangup) signal(SIGHUP, SIG_IGN);
+                                              const rlimit no_core{0, 0};  // SIGQUIT dumps no core here
+                                              setrlimit(RLIMIT_CORE, &no_core);
+                                          }});
+        close(slave);  // only the demo holds it now: reading fails once the demo has ended
         ASSERT_GE(demo_.pid, 0);
-        if (demo_.pid == 0) {
-            if (chdir(folder_.c_str()) != 0) _exit(127);
-            if (ignore_hangup) signal(SIGHUP, SIG_IGN);
-            const rlimit no_core{0, 0};  // SIGQUIT dumps no core here
-            setrlimit(RLIMIT_CORE, &no_core);
-            std::vector<char*> argv = {const_cast<char*>(DEMO_PROGRAM)};
-            for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            execv(DEMO_PROGRAM, argv.data());
-            _exit(127);
-        }
         ASSERT_EQ(tcgetattr(demo_.master, &found_), 0);
     }
 
