@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -28,15 +29,22 @@ int pending_byte = NO_BYTE;  // read while looking for an escape sequence, not p
 
 struct termios saved_mode;
 struct termios own_mode;  // the mode the program has set, while mode_changed
-volatile std::sig_atomic_t mode_changed = 0;
+// Signals come on any of the program's threads: a SIGCONT (putting the program's mode back) may
+// be handled while another thread restores the terminal for a SIGTERM, as after `kill %1` of a
+// stopped job. The flags are atomic, and the restore waits for a thread that is applying the
+// program's mode, so the terminal always ends as it was found.
+std::atomic<bool> mode_changed{false};
+std::atomic<pid_t> applying_thread{0};   // the thread in apply_own_mode, if any
 volatile std::sig_atomic_t show_on = 0;  // the terminal echoes nothing until the show ends
 
 // Also from a signal handler. After the show, TCSAFLUSH drops what was typed into the terminal
 // meanwhile: it was meant for the window, not for the shell.
 void restore_terminal() {
-    if (mode_changed) {
+    if (mode_changed.exchange(false)) {
+        const pid_t self = gettid();
+        for (pid_t other = applying_thread.load(); other != 0 && other != self; other = applying_thread.load()) {
+        }
         tcsetattr(STDIN_FILENO, show_on ? TCSAFLUSH : TCSANOW, &saved_mode);
-        mode_changed = 0;
     }
     show_on = 0;
 }
@@ -46,7 +54,9 @@ bool in_foreground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
 // After a stop: the program's own mode again, when it runs in the terminal's foreground (in the
 // background, changing the mode would stop it again; the SIGCONT of a later fg comes here too).
 void apply_own_mode() {
+    applying_thread.store(gettid());
     if (mode_changed && in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &own_mode);
+    applying_thread.store(0);
 }
 
 void on_continue(int) {
@@ -106,7 +116,7 @@ void guard_terminal_mode() {
 // Sets `mode` as the program's own.
 void set_own_mode(const struct termios& mode) {
     own_mode = mode;
-    mode_changed = 1;
+    mode_changed = true;
     tcsetattr(STDIN_FILENO, TCSANOW, &own_mode);
 }
 
@@ -163,7 +173,7 @@ int console_read_key() {
     enter_raw_mode();
     int key = read_byte(-1);
     if (key == ESCAPE && read_escape_sequence()) key = 0;  // such keys have no character, as at the BIOS
-    const bool terminal = mode_changed != 0;
+    const bool terminal = mode_changed;
     restore_terminal();
     if (key == NO_BYTE || (terminal && key == CONTROL_D)) return CONSOLE_END_OF_INPUT;
     return key;
