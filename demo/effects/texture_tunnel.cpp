@@ -7,6 +7,8 @@
 #include "demo/music/player.h"
 #include "demo/video/quit.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -43,14 +45,29 @@ TunnelMaps make_tunnel_maps() {
 
 const TunnelMaps TUNNEL_MAPS = make_tunnel_maps();
 
+// A block of map entries at a time: first every texel's place in the texture (a loop over bytes
+// that vectorises), then the lookups and the two stores of each; about half the instructions of
+// doing both a pixel at a time. Every entry writes its own two offsets, so the order is free.
 void compute_tunnel_frame(Frame frame, std::uint8_t u, std::uint8_t v) {
+    constexpr std::size_t BLOCK = 640;
     const std::uint8_t depth_offset = static_cast<std::uint8_t>(v + 1);
-    for (std::size_t i = TUNNEL_MAP_SIZE - 1; i >= 1; --i) {
-        const unsigned tv = (depth_offset + TUNNEL_DEPTH[i]) & MAP_MASK;
-        const unsigned tu = (u + TUNNEL_ANGLE[i]) & MAP_MASK;
-        const std::uint8_t c = TUNNEL_TEXTURE[TUNNEL_TEXTURE_SIDE * tv + tu];
-        frame[i - 1] = c;
-        frame[FRAME_SIZE - 1 - i] = c;
+    std::array<std::uint16_t, BLOCK> texels;
+    for (std::size_t start = 1; start < TUNNEL_MAP_SIZE; start += BLOCK) {
+        const std::size_t count = std::min(BLOCK, TUNNEL_MAP_SIZE - start);
+        const std::uint8_t* depth = TUNNEL_DEPTH.data() + start;
+        const std::uint8_t* angle = TUNNEL_ANGLE.data() + start;
+        for (std::size_t k = 0; k < count; ++k) {
+            const auto tv = static_cast<std::uint8_t>((depth_offset + depth[k]) & MAP_MASK);
+            const auto tu = static_cast<std::uint8_t>((u + angle[k]) & MAP_MASK);
+            texels[k] = static_cast<std::uint16_t>(TUNNEL_TEXTURE_SIDE * tv + tu);
+        }
+        std::uint8_t* upper = frame.data() + start - 1;
+        std::uint8_t* lower = frame.data() + FRAME_SIZE - 1 - start;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::uint8_t c = TUNNEL_TEXTURE[texels[k]];
+            upper[k] = c;
+            *(lower - k) = c;
+        }
     }
 }
 

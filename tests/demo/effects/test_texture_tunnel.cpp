@@ -49,6 +49,32 @@ TEST(TunnelArtwork, EntryZeroIsBlackAndNotPartOfTheWall) {
     EXPECT_EQ(std::count(TUNNEL_TEXTURE.begin(), TUNNEL_TEXTURE.end(), 0), 0);
 }
 
+// Every pixel of a frame, at offsets that wrap the texture both ways, is its map entry's texel:
+// entry i (1..31999) at offset i - 1 and at 63999 - i, each looked up one pixel at a time.
+TEST(TunnelFrame, EveryPixelIsItsEntrysTexelAtAnyOffsets) {
+    struct Offsets {
+        std::uint8_t u, v;
+    };
+    for (const Offsets& offsets :
+         {Offsets{0, 0}, Offsets{4, 7}, Offsets{127, 126}, Offsets{128, 255}, Offsets{252, 90}}) {
+        FrameStorage frame;
+        frame.fill(0xAB);
+        compute_tunnel_frame(frame, offsets.u, offsets.v);
+        FrameStorage expected;
+        expected.fill(0xAB);
+        for (std::size_t i = 1; i < TUNNEL_MAP_SIZE; ++i) {
+            const unsigned along = (offsets.v + 1u + TUNNEL_DEPTH[i]) % 128;
+            const unsigned around = (offsets.u + TUNNEL_ANGLE[i]) % 128;
+            const std::uint8_t texel = TUNNEL_TEXTURE[128 * along + around];
+            expected[i - 1] = texel;
+            expected[FRAME_SIZE - 1 - i] = texel;
+        }
+        const auto differs = std::mismatch(frame.begin(), frame.end(), expected.begin());
+        EXPECT_EQ(differs.first, frame.end())
+            << "u " << int{offsets.u} << ", v " << int{offsets.v} << ": offset " << (differs.first - frame.begin());
+    }
+}
+
 // Runs the scene with the row of each frame given; the music reaches the end cue in the last frame.
 void run_with_rows(const std::vector<std::uint8_t>& rows) {
     const std::uint32_t start = pc::frame_number();
