@@ -44,7 +44,8 @@ FramePacer::Turn FramePacer::next_turn(Clock::time_point now) {
 void FramePacer::end_turn(Clock::time_point now) {
     if (presented_with_vsync_) refresh_phase_ = now - refresh_ < refresh_period_ / 2 ? now : refresh_;
     if (refresh_period_.count() <= 0) hand_over_.add(now - due_);
-    next_shown_ = shown_time(grid_.following());
+    // After a present that came back late the next frame takes the first slot still ahead.
+    next_shown_ = shown_time(grid_.deadline_if_ready(now));
 }
 
 FramePacer::Clock::time_point FramePacer::shown_time(Clock::time_point due) const {

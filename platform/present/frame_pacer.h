@@ -37,7 +37,8 @@ public:
     // how long after its deadline a frame shows.
     void end_turn(Clock::time_point now);
     // When the frame being drawn will be on the screen: on the grid, its deadline plus the
-    // hand-over estimate.
+    // hand-over estimate; its deadline is the slot after the last one, or the first slot after
+    // the end of the last turn when that turn ran past it.
     Clock::time_point next_shown() const { return next_shown_; }
 
 private:

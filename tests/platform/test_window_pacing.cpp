@@ -102,6 +102,37 @@ TEST(FramePacer, OnTheGridTheFrameIsForeseenWhenItsPresentReturns) {
     }
 }
 
+// A present that comes back past the next slot (the program or the window system held up): the
+// frame drawn next is foreseen at the first slot still ahead, where it then goes, not at the slot
+// gone by, whose sound would be behind what is heard by then.
+TEST(FramePacer, AfterALatePresentTheNextFrameIsForeseenAtTheFirstSlotAhead) {
+    struct Case {
+        int back_us;         // how long after its slot the late present returns
+        std::int64_t slots;  // the slot the next frame is foreseen at, after the late one's
+    };
+    const Case cases[] = {{760, 1}, {12'000, 1}, {15'000, 2}, {123'000, 9}, {206'000, 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.back_us);
+        pc::FramePacer pacer;
+        const Clock::time_point origin{};
+        pacer.start(origin, nanoseconds(0));
+        std::int64_t n = 0;
+        for (int frame = 0; frame < 20; ++frame) {
+            const pc::FramePacer::Turn turn = pacer.next_turn(slot(origin, n) + microseconds(2000));
+            ASSERT_EQ(turn.wait_until, slot(origin, ++n));
+            pacer.end_turn(turn.wait_until + microseconds(760));
+        }
+        const pc::FramePacer::Turn late = pacer.next_turn(slot(origin, n) + microseconds(2000));
+        ASSERT_EQ(late.wait_until, slot(origin, ++n));
+        const Clock::time_point back = late.wait_until + microseconds(c.back_us);
+        pacer.end_turn(back);
+        // One late present does not move the median of how long presents take.
+        EXPECT_EQ(pacer.next_shown(), slot(origin, n + c.slots) + microseconds(760));
+        // Drawn in 2 ms, the next frame goes to the slot foreseen.
+        EXPECT_EQ(pacer.next_turn(back + microseconds(2000)).wait_until, slot(origin, n + c.slots));
+    }
+}
+
 // With vsync on a display of its own rate, whose present returns at the display's next refresh:
 // once the pacer has seen one refresh, every present goes out just before a refresh of the
 // display, never before the moment foreseen for the sound, one refresh at most per frame, and only the frames
