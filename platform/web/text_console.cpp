@@ -130,6 +130,20 @@ void TextConsole::render(std::uint32_t refresh, std::span<std::uint32_t> pixels)
     render_display(screen_, pixels);
 }
 
+int TextConsole::columns_used() const {
+    int used = std::min(column_, COLUMNS - 1) + 1;
+    for (int row = 0; row < ROWS; ++row)
+        for (int column = COLUMNS - 1; column >= used; --column) {
+            const std::uint8_t code = cell_character(row, column);
+            const bool blank = (code == ' ' || code == 0) && (cell_attribute(row, column) & 0x70) == 0;
+            if (!blank) {
+                used = column + 1;
+                break;
+            }
+        }
+    return used;
+}
+
 std::string TextConsole::text() const {
     std::string out;
     for (int row = 0; row < ROWS; ++row) out += text_row_utf8(screen_.text_memory, row);

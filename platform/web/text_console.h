@@ -30,6 +30,10 @@ public:
     // The screen's text, rows without trailing blanks, each ended by a newline, in UTF-8.
     std::string text() const;
 
+    // How many columns from the left hold something to see: a character, a coloured background,
+    // or the cursor (1 to COLUMNS).
+    int columns_used() const;
+
     std::uint8_t cell_character(int row, int column) const;
     std::uint8_t cell_attribute(int row, int column) const;
 

@@ -54,7 +54,7 @@ public:
         const DisplaySize size = display_size(state);
         frame_.resize(static_cast<std::size_t>(size.width * size.height));
         render_display(state, frame_);
-        show_on_page(frame_, size.width, size.height);
+        show_on_page({frame_, size.width, size.height});
     }
 
 private:

@@ -27,17 +27,14 @@ mergeInto(LibraryManager.library, {
     // be a call into the program) through the runtime's callback wrapper, so that a program
     // ending right after one ends as after any sleep.
 
-    // Until a key is typed at the console (Module.wakeConsole) or `milliseconds` have passed.
+    // Until a key is typed at the console or the page's screen changes its size (Module.wakeConsole).
     web_console_wait__deps: ['$callUserCallback'],
-    web_console_wait: function (milliseconds) {
+    web_console_wait: function () {
         return Asyncify.handleSleep(function (wakeUp) {
-            const wake = function () {
-                clearTimeout(timer);
+            Module.wakeConsole = function () {
                 Module.wakeConsole = null;
                 setTimeout(function () { callUserCallback(wakeUp); }, 0);
             };
-            const timer = setTimeout(wake, milliseconds);
-            Module.wakeConsole = wake;
         });
     },
 

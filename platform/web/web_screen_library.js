@@ -1,5 +1,6 @@
 // The page's screen: the picture at its native size drawn into the canvas as the window draws
-// it, repeated by whole pixels and then smoothed into the 4:3 rectangle, black around it. Where
+// it, repeated by whole pixels and then smoothed into the rectangle of its shape (the display's
+// 4:3), black around it. Where
 // a GPU draws the browser's WebGL, the frame goes up as a texture and one pass draws it
 // sharp-bilinear (the whole-pixel prescale and the smoothing in one: the prescaled picture is
 // never made); elsewhere the frame is put into a canvas, repeated by whole pixels into the
@@ -7,7 +8,8 @@
 mergeInto(LibraryManager.library, {
     $pageScreen: {
         gl: undefined,  // the WebGL drawing, null where there is none
-        frame: null,    // the last frame: where its RGBA bytes are, and its size
+        frame: null,    // the program's last frame: its size and its RGBA bytes
+        blink: null,    // the blinking picture's timer
     },
 
     $pageScreenGl: function (canvas) {
@@ -83,10 +85,10 @@ mergeInto(LibraryManager.library, {
 
     // The canvas steps: the frame put at its native size, repeated by whole pixels into the
     // page's canvas, which the browser's compositor scales smoothly to the picture's rectangle
-    // (off the page's thread). Only the rows that changed since the last frame are drawn again
-    // (a console waiting for a key changes only where its cursor blinks).
+    // (off the page's thread). Only the rows that changed since the last frame are drawn again,
+    // or only the rows given ([top, bottom): a blinking cursor's).
     $pageScreenDrawCanvas__deps: ['$pageScreenCanvas', '$pageScreenPlace'],
-    $pageScreenDrawCanvas: function (pixels, width, height, factor, x, y, rectWidth, rectHeight) {
+    $pageScreenDrawCanvas: function (pixels, width, height, factor, x, y, rectWidth, rectHeight, rows) {
         const screen = pageScreenCanvas;
         let redrawn = false;
         if (!screen.native || screen.native.width !== width || screen.native.height !== height) {
@@ -106,24 +108,45 @@ mergeInto(LibraryManager.library, {
         };
         let top = 0;
         let bottom = height;
-        if (!redrawn) {
+        if (!redrawn && rows) {
+            top = rows[0];
+            bottom = rows[1];
+        } else if (!redrawn) {
             while (top < height && !rowDiffers(top)) ++top;
             if (top === height) return;
             while (!rowDiffers(bottom - 1)) --bottom;
         }
         screen.words.set(words.subarray(top * width, bottom * width), top * width);
-        screen.nativeContext.putImageData(screen.image, 0, 0, 0, top, width, bottom - top);
+        if (top === 0 && bottom === height) {
+            screen.nativeContext.putImageData(screen.image, 0, 0);
+        } else {
+            // Only these rows' bytes go to the canvas.
+            const rows = new Uint8ClampedArray(screen.image.data.buffer, top * width * 4, (bottom - top) * width * 4);
+            screen.nativeContext.putImageData(new ImageData(rows, width, bottom - top), 0, top);
+        }
         const context = Module.canvas.getContext('2d');
         context.imageSmoothingEnabled = false;
         context.drawImage(screen.native, 0, top, width, bottom - top, 0, top * factor, width * factor, (bottom - top) * factor);
     },
 
     // The screen's size in device pixels.
-    web_screen_size: function (widthPointer, heightPointer) {
+    $pageScreenSize: function () {
         const area = Module.screenArea;
         const ratio = window.devicePixelRatio || 1;
-        HEAP32[widthPointer >> 2] = Math.max(1, Math.round(area.clientWidth * ratio));
-        HEAP32[heightPointer >> 2] = Math.max(1, Math.round(area.clientHeight * ratio));
+        return [Math.max(1, Math.round(area.clientWidth * ratio)), Math.max(1, Math.round(area.clientHeight * ratio))];
+    },
+
+    // The size the program last drew for; Module.screenSizeChanged() tells whether the screen
+    // has another now (a picture waiting on the screen is then drawn again).
+    web_screen_size__deps: ['$pageScreenSize'],
+    web_screen_size: function (widthPointer, heightPointer) {
+        const size = pageScreenSize();
+        HEAP32[widthPointer >> 2] = size[0];
+        HEAP32[heightPointer >> 2] = size[1];
+        Module.screenSizeChanged = function () {
+            const now = pageScreenSize();
+            return now[0] !== size[0] || now[1] !== size[1];
+        };
     },
 
     // Puts the canvas at a rectangle of the screen (device pixels) with a drawing buffer of the
@@ -143,38 +166,50 @@ mergeInto(LibraryManager.library, {
         return resized;
     },
 
-    web_screen_draw__deps: ['$pageScreen', '$pageScreenGl', '$pageScreenDrawCanvas', '$pageScreenPlace'],
-    web_screen_draw: function (rgba, width, height, factor, x, y, rectWidth, rectHeight) {
+    // Draws RGBA bytes (a view that is read at once) by WebGL or the canvas steps; `rows`, when
+    // given, are the only ones that differ from the frame drawn before.
+    $pageScreenShow__deps: ['$pageScreen', '$pageScreenGl', '$pageScreenDrawCanvas', '$pageScreenPlace'],
+    $pageScreenShow: function (pixels, width, height, factor, x, y, rectWidth, rectHeight, rows) {
         const screen = pageScreen;
-        const pixels = HEAPU8.subarray(rgba, rgba + width * height * 4);
         if (screen.gl === undefined) screen.gl = pageScreenGl(Module.canvas);
         const drawing = screen.gl;
-        if (drawing) {
-            // The canvas covers the whole screen; the pass draws into the picture's rectangle.
-            const gl = drawing.context;
-            const ratio = window.devicePixelRatio || 1;
-            const area = Module.screenArea;
-            const areaWidth = Math.max(1, Math.round(area.clientWidth * ratio));
-            const areaHeight = Math.max(1, Math.round(area.clientHeight * ratio));
-            pageScreenPlace(areaWidth, areaHeight, 0, 0, areaWidth, areaHeight);
-            if (drawing.width !== width || drawing.height !== height) {
-                gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
-                drawing.width = width;
-                drawing.height = height;
-            } else {
-                gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
-            }
-            gl.viewport(0, 0, areaWidth, areaHeight);
-            gl.clear(gl.COLOR_BUFFER_BIT);
-            gl.viewport(x, areaHeight - y - rectHeight, rectWidth, rectHeight);
-            gl.uniform2f(drawing.size, width, height);
-            gl.uniform1f(drawing.factor, factor);
-            gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
-        } else {
-            pageScreenDrawCanvas(pixels, width, height, factor, x, y, rectWidth, rectHeight);
+        if (!drawing) {
+            pageScreenDrawCanvas(pixels, width, height, factor, x, y, rectWidth, rectHeight, rows);
+            return;
         }
-        screen.frame = { rgba: rgba, width: width, height: height };
+        // The canvas covers the whole screen; the pass draws into the picture's rectangle.
+        const gl = drawing.context;
+        const ratio = window.devicePixelRatio || 1;
+        const area = Module.screenArea;
+        const areaWidth = Math.max(1, Math.round(area.clientWidth * ratio));
+        const areaHeight = Math.max(1, Math.round(area.clientHeight * ratio));
+        pageScreenPlace(areaWidth, areaHeight, 0, 0, areaWidth, areaHeight);
+        if (drawing.width !== width || drawing.height !== height) {
+            gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+            drawing.width = width;
+            drawing.height = height;
+        } else if (rows) {
+            gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, rows[0], width, rows[1] - rows[0], gl.RGBA, gl.UNSIGNED_BYTE,
+                pixels.subarray(rows[0] * width * 4, rows[1] * width * 4));
+        } else {
+            gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+        }
+        gl.viewport(0, 0, areaWidth, areaHeight);
+        gl.clear(gl.COLOR_BUFFER_BIT);
+        gl.viewport(x, areaHeight - y - rectHeight, rectWidth, rectHeight);
+        gl.uniform2f(drawing.size, width, height);
+        gl.uniform1f(drawing.factor, factor);
+        gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+    },
+
+    // A frame of the program's: what Module.shownPicture() gives and Module.framesShown counts.
+    $pageScreenShown__deps: ['$pageScreen'],
+    $pageScreenShown: function (width, height, shapeWidth, shapeHeight, bytes) {
+        const screen = pageScreen;
+        screen.frame = { width: width, height: height, bytes: bytes };
         Module.framesShown = (Module.framesShown || 0) + 1;
+        // The shape the picture is shown in: [4, 3] for the display's.
+        Module.shownShape = [shapeWidth, shapeHeight];
         // The picture shown, at its native size, for the page's screenshots and tests.
         Module.shownPicture = function () {
             const frame = screen.frame;
@@ -183,9 +218,63 @@ mergeInto(LibraryManager.library, {
             picture.height = frame.height;
             const context = picture.getContext('2d');
             const image = context.createImageData(frame.width, frame.height);
-            image.data.set(HEAPU8.subarray(frame.rgba, frame.rgba + frame.width * frame.height * 4));
+            image.data.set(frame.bytes());
             context.putImageData(image, 0, 0);
             return picture;
         };
+    },
+
+    web_screen_stop_blinking__deps: ['$pageScreen'],
+    web_screen_stop_blinking: function () {
+        const screen = pageScreen;
+        if (!screen.blink) return;
+        clearTimeout(screen.blink.timer);
+        screen.blink = null;
+    },
+
+    web_screen_draw__deps: ['$pageScreenShow', '$pageScreenShown', 'web_screen_stop_blinking'],
+    web_screen_draw: function (rgba, width, height, shapeWidth, shapeHeight, factor, x, y, rectWidth, rectHeight) {
+        _web_screen_stop_blinking();
+        pageScreenShow(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, factor, x, y, rectWidth, rectHeight);
+        // Read again when asked: the program's memory may have moved by then.
+        pageScreenShown(width, height, shapeWidth, shapeHeight, function () { return HEAPU8.subarray(rgba, rgba + width * height * 4); });
+    },
+
+    // A picture whose cursor blinks while the program sleeps: the page keeps both states and
+    // draws only the rows where they differ, at each change of the blink's phase (the program's
+    // refresh count, now / period, even: `on`), with nothing else woken.
+    web_screen_blink__deps: ['$pageScreen', '$pageScreenShow', '$pageScreenShown', 'web_screen_stop_blinking'],
+    web_screen_blink: function (on, off, width, height, shapeWidth, shapeHeight, factor, x, y, rectWidth, rectHeight, period) {
+        _web_screen_stop_blinking();
+        const size = width * height * 4;
+        const frames = [HEAPU8.slice(on, on + size), HEAPU8.slice(off, off + size)];
+        const phase = function () { return Math.floor(performance.now() / period) % 2; };
+        let shown = phase();
+        pageScreenShow(frames[shown], width, height, factor, x, y, rectWidth, rectHeight);
+        pageScreenShown(width, height, shapeWidth, shapeHeight, function () { return frames[shown]; });
+        const a = new Uint32Array(frames[0].buffer);
+        const b = new Uint32Array(frames[1].buffer);
+        const rowDiffers = function (row) {
+            for (let i = row * width, end = i + width; i < end; ++i) if (a[i] !== b[i]) return true;
+            return false;
+        };
+        let top = 0;
+        while (top < height && !rowDiffers(top)) ++top;
+        if (top === height) return;
+        let bottom = height;
+        while (!rowDiffers(bottom - 1)) --bottom;
+        const blink = { timer: 0 };
+        const next = function () {
+            blink.timer = setTimeout(function () {
+                const now = phase();
+                if (now !== shown) {
+                    shown = now;
+                    pageScreenShow(frames[shown], width, height, factor, x, y, rectWidth, rectHeight, [top, bottom]);
+                }
+                next();
+            }, period - performance.now() % period + 1);
+        };
+        next();
+        pageScreen.blink = blink;
     },
 });

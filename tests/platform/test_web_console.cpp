@@ -1,4 +1,6 @@
-// The page's text console takes text as a terminal does, into code page 437 cells.
+// The page's text console takes text as a terminal does, into code page 437 cells; how much of its
+// width the page shows.
+#include "platform/web/console_columns.h"
 #include "platform/web/text_console.h"
 
 #include "platform/display.h"
@@ -80,6 +82,47 @@ TEST(WebConsole, ThePictureIsTheTextModeInTheRomFontWithABlinkingCursor) {
     EXPECT_EQ(lit(shown, 9, 13, 9, 2), 18);
     EXPECT_EQ(lit(hidden, 9, 13, 9, 2), 0);
     EXPECT_EQ(lit(shown, 18, 0, 720 - 18, 400), 0);
+}
+
+TEST(WebConsole, TheColumnsUsedReachTheLastThingToSee) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int columns;
+    };
+    const Case cases[] = {
+        {"an empty screen: the cursor's column", "", 1},
+        {"the cursor after the text", "abc", 4},
+        {"a longer line above the cursor", "Select sound card:\r\n  2. GUS\r\n", 18},
+        {"blanks at a line's end are not text", "ab      \r\n", 2},
+        {"a coloured blank is", "ab\x1b[44m \x1b[0m\r\n", 3},
+        {"a line of 74 columns", std::string(74, 'x') + "\r\n", 74},
+        {"the cursor past the last column", std::string(80, 'x'), 80},
+    };
+    for (const Case& c : cases) {
+        TextConsole console;
+        console.write(c.text);
+        EXPECT_EQ(console.columns_used(), c.columns) << c.name;
+    }
+}
+
+TEST(WebConsole, FortyColumnsOnlyWhereTheTextFitsAndTheLettersGrow) {
+    struct Case {
+        const char* name;
+        int columns_used, width, height;
+        int shown;
+    };
+    const Case cases[] = {
+        {"a phone held upright, a prompt", 38, 1170, 2100, 40},
+        {"a phone held upright, a line of 74 columns", 74, 1170, 2100, 80},
+        {"exactly 40 columns used", 40, 1170, 2100, 40},
+        {"41 columns used", 41, 1170, 2100, 80},
+        {"a desktop window: the height decides, no gain", 38, 1280, 700, 80},
+        {"a square screen: 40 columns a third wider", 38, 800, 800, 40},
+        {"a little wider than tall: gain under a quarter", 38, 960, 800, 80},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pc::console_columns_shown(c.columns_used, c.width, c.height), c.shown) << c.name;
 }
 
 }  // namespace

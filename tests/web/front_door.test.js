@@ -113,6 +113,58 @@ test('at a phone size the show starts, plays at 70 frames a second and stops by 
     });
 });
 
+// The console at a prompt: its cursor blinks on the page while the program sleeps, and where the
+// text lies within 40 columns on a narrow screen those columns take the screen's width.
+test("the console's cursor blinks without waking the program; on a phone its letters take the width", async () => {
+    const cases = [
+        { name: 'desktop, a prompt', viewport: DESKTOP, address: 'index.html?answers=', until: '2. GUS', columns: 80 },
+        { name: 'phone, a prompt', viewport: PHONE, address: 'index.html?answers=', until: '2. GUS', columns: 40 },
+        { name: 'phone, the IRQ prompt', viewport: PHONE, address: 'index.html?answers=22', until: '7)=15', columns: 40 },
+        { name: 'phone, the end line of 74 columns', viewport: PHONE, address: 'index.html?headless&answers=227&escape-at=50',
+            columns: 80, ended: true },
+    ];
+    await withBrowser(false, async (browser) => {
+        for (const c of cases) {
+            const { page, errors } = await openPage(browser, c.address, c.viewport);
+            if (c.ended) await page.waitForFunction(() => document.title === 'done', { timeout: 60000 });
+            else await page.waitForFunction((text) => document.getElementById('console').textContent.includes(text) &&
+                document.querySelectorAll('#prompt-keys button').length > 0, {}, c.until);
+            const shown = await page.evaluate(() => {
+                const screen = document.getElementById('screen');
+                return { width: Module.shownPicture().width, shape: Module.shownShape,
+                    canvas: Module.canvas.getBoundingClientRect().width, screen: screen.clientWidth };
+            });
+            assert.strictEqual(shown.width, c.columns * 9, `${c.name}: the picture's width`);
+            assert.deepStrictEqual(shown.shape, c.columns === 80 ? [80, 60] : [40, 60], `${c.name}: its shape`);
+            if (c.viewport === PHONE)
+                assert.ok(Math.abs(shown.canvas - shown.screen) < 1, `${c.name}: ${shown.canvas} px of the screen's ${shown.screen}`);
+            if (!c.ended) {
+                // The cursor's cell (under the last line's start) seen lit and dark in the canvas,
+                // while the program draws nothing.
+                const drawn = await framesShown(page);
+                await page.waitForFunction(() => {
+                    const lines = document.getElementById('console').textContent.trimEnd().split('\n').length;
+                    const factor = Module.canvas.width / Module.shownPicture().width;
+                    const y = Math.floor((lines * 16 + 13.5) * factor);
+                    const lit = Module.canvas.getContext('2d').getImageData(Math.floor(4 * factor), y, 1, 1).data[0] > 0;
+                    window.cursorSeen = (window.cursorSeen || 0) | (lit ? 1 : 2);
+                    return window.cursorSeen === 3;
+                }, { polling: 20, timeout: 10000 });
+                assert.strictEqual(await framesShown(page), drawn, `${c.name}: the program drew nothing while the cursor blinked`);
+            }
+            assert.deepStrictEqual(errors, [], c.name);
+            await page.close();
+        }
+        // A phone turned at a prompt: the sleeping console is drawn again for the screen's new shape.
+        const { page } = await openPage(browser, 'index.html?answers=', PHONE);
+        await page.waitForFunction(() => Module.shownShape && Module.shownShape[0] === 40);
+        await page.setViewport({ ...PHONE, width: PHONE.height, height: PHONE.width });
+        await page.waitForFunction(() => Module.shownShape[0] === 80 &&
+            Math.abs(Module.canvas.getBoundingClientRect().height - document.getElementById('screen').clientHeight) < 1);
+        await page.close();
+    });
+});
+
 // The PNG's width and height from its header.
 function pngSize(file) {
     const bytes = fs.readFileSync(file);

@@ -168,6 +168,7 @@
         seekBar.hidden = !open || chapters.length === 0;
         chapterBar.hidden = seekBar.hidden;
         if (!open) setPaused(false);
+        followPosition();
         wakeBar();
     }
 
@@ -203,6 +204,12 @@
         }
         promptKeys.hidden = keys.length === 0;
     }
+
+    // A console waiting for a key sleeps until one comes: it is woken to draw itself again when
+    // the screen changes its size (a turned phone, the touch keys appearing).
+    new ResizeObserver(function () {
+        if (Module.wakeConsole && Module.screenSizeChanged && Module.screenSizeChanged()) Module.wakeConsole();
+    }).observe(screenArea);
 
     // A key of the PC pressed or released from the page.
     function pressPcKey(code, key, down) {
@@ -311,15 +318,26 @@
         scrubbing = false;
         seek(SEEK.toFrame, Number(scrub.value));
     });
+    // The position is followed only while a show with chapters is on: nothing else wakes the page.
     const POSITION_MS = 250;
-    setInterval(function () {
-        if (!showing || scrubbing || chapters.length === 0 || !Module._web_frame_number) return;
-        const frame = Module._web_frame_number();
-        scrub.value = String(frame);
-        positionText.textContent = timeText(frame) + ' ' + chapterAt(frame);
-        for (const button of chapterBar.children)
-            button.toggleAttribute('aria-current', button.dataset.chapter === chapterAt(frame));
-    }, POSITION_MS);
+    let positionTimer = null;
+    function followPosition() {
+        const follow = showing && chapters.length > 0;
+        if (follow === (positionTimer !== null)) return;
+        if (!follow) {
+            clearInterval(positionTimer);
+            positionTimer = null;
+            return;
+        }
+        positionTimer = setInterval(function () {
+            if (scrubbing || !Module._web_frame_number) return;
+            const frame = Module._web_frame_number();
+            scrub.value = String(frame);
+            positionText.textContent = timeText(frame) + ' ' + chapterAt(frame);
+            for (const button of chapterBar.children)
+                button.toggleAttribute('aria-current', button.dataset.chapter === chapterAt(frame));
+        }, POSITION_MS);
+    }
     function seekKey(event) {
         if (!showing || chapters.length === 0 || event.ctrlKey || event.altKey || event.metaKey) return null;
         const kind = { ArrowLeft: SEEK.back, ArrowRight: SEEK.ahead, PageUp: SEEK.previousChapter,
@@ -327,15 +345,18 @@
         return kind === undefined ? null : function () { seek(kind); };
     }
 
-    // The picture shown, at 4:3 and the whole scale of the picture on the screen, as a PNG.
+    // The picture shown, in its shape (the display's 4:3: 320 x 240) at the whole scale of the
+    // picture on the screen, as a PNG.
     let shots = 0;
     function saveScreenshot() {
         if (!Module.shownPicture) return;
         const picture = Module.shownPicture();
+        const [shapeWidth, shapeHeight] = Module.shownShape;
+        const unitWidth = Math.round(240 * shapeWidth / shapeHeight);
         const ratio = window.devicePixelRatio || 1;
-        const scale = Math.max(1, Math.floor(Math.min(screenArea.clientWidth * ratio / 320, screenArea.clientHeight * ratio / 240)));
+        const scale = Math.max(1, Math.floor(Math.min(screenArea.clientWidth * ratio / unitWidth, screenArea.clientHeight * ratio / 240)));
         const shot = document.createElement('canvas');
-        shot.width = 320 * scale;
+        shot.width = unitWidth * scale;
         shot.height = 240 * scale;
         const context = shot.getContext('2d');
         context.imageSmoothingEnabled = false;
