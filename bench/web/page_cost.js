@@ -2,19 +2,12 @@
 // browser): per frame of the show against a plain page that puts the same kind of 8-bit frame
 // through a palette into a 320 x 200 canvas scaled by CSS, the share of a thread the demo's page
 // takes while a prompt waits, and the frames a second of the live page with ?trace through the
-// lens scene. After scripts/build_web.sh and ./test.sh's set-up (puppeteer-core):
+// lens scene, all at 1280 x 800. After scripts/build_web.sh and ./test.sh's set-up (puppeteer-core):
 //   node bench/web/page_cost.js SITE_DIR
 'use strict';
-const path = require('node:path');
-const here = path.join(__dirname, '..', '..', 'tests', 'web');
-const puppeteer = require(path.join(here, 'node_modules', 'puppeteer-core'));
-const { serve } = require(path.join(here, 'static_site.js'));
+const { benchFolders, withSiteBrowser, PLAYS_UNASKED } = require('./bench_site.js');
 
-const site = process.argv[2] && path.resolve(process.argv[2]);
-if (!site) {
-    console.error('usage: node bench/web/page_cost.js SITE_DIR');
-    process.exit(2);
-}
+const [site] = benchFolders('page_cost.js', ['SITE_DIR']);
 const SECONDS = 5;
 const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
@@ -59,58 +52,48 @@ async function measure(page, frames) {
     return { task: end.task - start.task, frames: end.frames - start.frames, seconds };
 }
 
-(async () => {
-    const served = await serve(site);
-    const browser = await puppeteer.launch({
-        executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-        headless: 'new',
-        args: ['--no-sandbox', '--mute-audio', '--autoplay-policy=no-user-gesture-required'],
-    });
+withSiteBrowser(site, [PLAYS_UNASKED], async (browser, served) => {
     const viewport = { width: 1280, height: 800 };
-    try {
-        const plain = await browser.newPage();
-        await plain.setViewport(viewport);
-        await plain.setContent(PLAIN_PAGE);
-        // The show where its picture holds still (the title) and where all of it moves (the tunnel).
-        for (const [scene, address] of [['title', 'index.html?card=gus'], ['tunnel', 'index.html?card=gus&t=tunnel']]) {
-            const show = await browser.newPage();
-            await show.setViewport(viewport);
-            await show.goto(served.base + address);
-            await show.waitForFunction(() => document.body.classList.contains('showing'), { timeout: 60000 });
-            await sleep(2000);
-            // One after the other, each tab in front while it is measured.
-            await plain.bringToFront();
-            const plainCost = await measure(plain, () => plain.evaluate(() => window.framesShown));
-            await show.bringToFront();
-            const showCost = await measure(show, () => show.evaluate(() => Module.framesShown));
-            const perFrame = (cost) => (cost.task / cost.frames) * 1000;
-            const share = (cost) => ((cost.task / cost.seconds) * 100).toFixed(1);
-            console.log(`plain page: ${perFrame(plainCost).toFixed(2)} ms a frame, ${(plainCost.frames / plainCost.seconds).toFixed(1)} fps, ` +
-                `${share(plainCost)}% of a thread`);
-            console.log(`demo page, ${scene}: ${perFrame(showCost).toFixed(2)} ms a frame, ${(showCost.frames / showCost.seconds).toFixed(1)} fps, ` +
-                `${share(showCost)}% of a thread, ${(perFrame(showCost) / perFrame(plainCost)).toFixed(2)}x the plain page`);
-            await show.close();
-        }
-        await plain.close();
-
-        const prompt = await browser.newPage();
-        await prompt.goto(served.base + 'index.html?answers=');
-        await prompt.waitForFunction(() => document.getElementById('console').textContent.includes('Select sound card'));
-        await sleep(1000);
-        const idle = await measure(prompt, () => 0);
-        console.log(`demo page at its first prompt: ${((idle.task / idle.seconds) * 100).toFixed(1)}% of a thread`);
-        await prompt.close();
-
-        const traced = await browser.newPage();
-        await traced.setViewport(viewport);
-        await traced.goto(served.base + 'index.html?trace&card=gus&t=lens');
-        await traced.waitForFunction(() => / bouncing_lens\n/.test(document.getElementById('trace').textContent), { timeout: 60000 });
-        const lens = await measure(traced, () => traced.evaluate(() => Module.framesShown));
-        const lines = await traced.$eval('#trace', (element) => element.textContent.split('\n').filter((line) => line.endsWith(' bouncing_lens')).length);
-        console.log(`live page with ?trace in the lens scene: ${(lens.frames / lens.seconds).toFixed(1)} fps, ${lines} lens lines traced`);
-        await traced.close();
-    } finally {
-        await browser.close();
-        served.server.close();
+    const plain = await browser.newPage();
+    await plain.setViewport(viewport);
+    await plain.setContent(PLAIN_PAGE);
+    // The show where its picture holds still (the title) and where all of it moves (the tunnel).
+    for (const [scene, address] of [['title', 'index.html?card=gus'], ['tunnel', 'index.html?card=gus&t=tunnel']]) {
+        const show = await browser.newPage();
+        await show.setViewport(viewport);
+        await show.goto(served.base + address);
+        await show.waitForFunction(() => document.body.classList.contains('showing'), { timeout: 60000 });
+        await sleep(2000);
+        // One after the other, each tab in front while it is measured.
+        await plain.bringToFront();
+        const plainCost = await measure(plain, () => plain.evaluate(() => window.framesShown));
+        await show.bringToFront();
+        const showCost = await measure(show, () => show.evaluate(() => Module.framesShown));
+        const perFrame = (cost) => (cost.task / cost.frames) * 1000;
+        const share = (cost) => ((cost.task / cost.seconds) * 100).toFixed(1);
+        console.log(`plain page: ${perFrame(plainCost).toFixed(2)} ms a frame, ${(plainCost.frames / plainCost.seconds).toFixed(1)} fps, ` +
+            `${share(plainCost)}% of a thread`);
+        console.log(`demo page, ${scene}: ${perFrame(showCost).toFixed(2)} ms a frame, ${(showCost.frames / showCost.seconds).toFixed(1)} fps, ` +
+            `${share(showCost)}% of a thread, ${(perFrame(showCost) / perFrame(plainCost)).toFixed(2)}x the plain page`);
+        await show.close();
     }
-})();
+    await plain.close();
+
+    const prompt = await browser.newPage();
+    await prompt.setViewport(viewport);
+    await prompt.goto(served.base + 'index.html?answers=');
+    await prompt.waitForFunction(() => document.getElementById('console').textContent.includes('Select sound card'));
+    await sleep(1000);
+    const idle = await measure(prompt, () => 0);
+    console.log(`demo page at its first prompt: ${((idle.task / idle.seconds) * 100).toFixed(1)}% of a thread`);
+    await prompt.close();
+
+    const traced = await browser.newPage();
+    await traced.setViewport(viewport);
+    await traced.goto(served.base + 'index.html?trace&card=gus&t=lens');
+    await traced.waitForFunction(() => / bouncing_lens\n/.test(document.getElementById('trace').textContent), { timeout: 60000 });
+    const lens = await measure(traced, () => traced.evaluate(() => Module.framesShown));
+    const lines = await traced.$eval('#trace', (element) => element.textContent.split('\n').filter((line) => line.endsWith(' bouncing_lens')).length);
+    console.log(`live page with ?trace in the lens scene: ${(lens.frames / lens.seconds).toFixed(1)} fps, ${lines} lens lines traced`);
+    await traced.close();
+});

@@ -5,15 +5,9 @@
 'use strict';
 const childProcess = require('node:child_process');
 const path = require('node:path');
-const here = path.join(__dirname, '..', '..', 'tests', 'web');
-const puppeteer = require(path.join(here, 'node_modules', 'puppeteer-core'));
-const { serve } = require(path.join(here, 'static_site.js'));
+const { benchFolders, withSiteBrowser } = require('./bench_site.js');
 
-const [site, nativeBin] = process.argv.slice(2).map((folder) => folder && path.resolve(folder));
-if (!site || !nativeBin) {
-    console.error('usage: node bench/web/page_load.js SITE_DIR NATIVE_BIN_DIR');
-    process.exit(2);
-}
+const [site, nativeBin] = benchFolders('page_load.js', ['SITE_DIR', 'NATIVE_BIN_DIR']);
 
 // A line of 16 Mbit/s down, 40 ms away (uncompressed files: a host that compresses sends less).
 const HOME_LINE = { download: 2e6, upload: 1e6, latency: 40 };
@@ -30,36 +24,25 @@ async function visit(browser, served, address, ready, network) {
     return { bytes: served.bytes - before, seconds };
 }
 
-(async () => {
-    const served = await serve(site);
+withSiteBrowser(site, [], async (browser, served) => {
     const base = served.base;
-    const browser = await puppeteer.launch({
-        executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-        headless: 'new',
-        args: ['--no-sandbox', '--mute-audio'],
-    });
-    try {
-        // The prompts straight away: an option in the address skips the start screen.
-        const prompt = () => document.getElementById('console').textContent.includes('Select sound card');
-        const demo = await visit(browser, served, base + 'index.html?answers=', prompt);
-        console.log(`index.html: ${(demo.bytes / 1e6).toFixed(2)} MB downloaded, first prompt after ${demo.seconds.toFixed(2)} s`);
-        const slow = await visit(browser, served, base + 'index.html?answers=', prompt, HOME_LINE);
-        console.log(`index.html at 16 Mbit/s, 40 ms: first prompt after ${slow.seconds.toFixed(2)} s`);
-        const start = await visit(browser, served, base + 'index.html', () => {
-            const picture = document.getElementById('start-picture');
-            return picture && picture.complete && !document.getElementById('start').hidden;
-        }, HOME_LINE);
-        console.log(`index.html at 16 Mbit/s, 40 ms: start screen with its picture after ${start.seconds.toFixed(2)} s`);
-        const intro = await visit(browser, served, base + 'intro.html?key-at=70', () => Module.calledRun && document.title !== '');
-        console.log(`intro.html: ${(intro.bytes / 1e6).toFixed(2)} MB downloaded, running after ${intro.seconds.toFixed(2)} s`);
+    // The prompts straight away: an option in the address skips the start screen.
+    const prompt = () => document.getElementById('console').textContent.includes('Select sound card');
+    const demo = await visit(browser, served, base + 'index.html?answers=', prompt);
+    console.log(`index.html: ${(demo.bytes / 1e6).toFixed(2)} MB downloaded, first prompt after ${demo.seconds.toFixed(2)} s`);
+    const slow = await visit(browser, served, base + 'index.html?answers=', prompt, HOME_LINE);
+    console.log(`index.html at 16 Mbit/s, 40 ms: first prompt after ${slow.seconds.toFixed(2)} s`);
+    const start = await visit(browser, served, base + 'index.html', () => {
+        const picture = document.getElementById('start-picture');
+        return picture && picture.complete && !document.getElementById('start').hidden;
+    }, HOME_LINE);
+    console.log(`index.html at 16 Mbit/s, 40 ms: start screen with its picture after ${start.seconds.toFixed(2)} s`);
+    const intro = await visit(browser, served, base + 'intro.html?key-at=70', () => Module.calledRun && document.title !== '');
+    console.log(`intro.html: ${(intro.bytes / 1e6).toFixed(2)} MB downloaded, running after ${intro.seconds.toFixed(2)} s`);
 
-        const run = await visit(browser, served, base + 'index.html?headless&answers=227', () => document.title === 'done');
-        const nativeStart = Date.now();
-        childProcess.spawnSync(path.join(nativeBin, 'demo'), ['--headless'], { cwd: nativeBin, input: '227' });
-        const nativeSeconds = (Date.now() - nativeStart) / 1000;
-        console.log(`whole headless demo (GUS): page ${run.seconds.toFixed(2)} s, native ${nativeSeconds.toFixed(2)} s`);
-    } finally {
-        await browser.close();
-        served.server.close();
-    }
-})();
+    const run = await visit(browser, served, base + 'index.html?headless&answers=227', () => document.title === 'done');
+    const nativeStart = Date.now();
+    childProcess.spawnSync(path.join(nativeBin, 'demo'), ['--headless'], { cwd: nativeBin, input: '227' });
+    const nativeSeconds = (Date.now() - nativeStart) / 1000;
+    console.log(`whole headless demo (GUS): page ${run.seconds.toFixed(2)} s, native ${nativeSeconds.toFixed(2)} s`);
+});

@@ -6,15 +6,9 @@
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
-const here = path.join(__dirname, '..', '..', 'tests', 'web');
-const puppeteer = require(path.join(here, 'node_modules', 'puppeteer-core'));
-const { serve } = require(path.join(here, 'static_site.js'));
+const { benchFolders, withSiteBrowser, PLAYS_UNASKED } = require('./bench_site.js');
 
-const site = process.argv[2] && path.resolve(process.argv[2]);
-if (!site) {
-    console.error('usage: node bench/web/page_seek.js SITE_DIR');
-    process.exit(2);
-}
+const [site] = benchFolders('page_seek.js', ['SITE_DIR']);
 const TO_FRAME = 5;  // the page's seek to a frame
 
 // The chapters and the show's end, as the site lists them.
@@ -23,13 +17,7 @@ const targets = fs.readFileSync(path.join(site, 'demo-chapters.txt'), 'latin1').
     .filter((fields) => fields.length === 3)
     .map(([name, time, frame]) => ({ name, time, frame: parseInt(frame, 10) }));
 
-(async () => {
-    const served = await serve(site);
-    const browser = await puppeteer.launch({
-        executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-        headless: 'new',
-        args: ['--no-sandbox', '--mute-audio', '--autoplay-policy=no-user-gesture-required'],
-    });
+withSiteBrowser(site, [PLAYS_UNASKED], async (browser, served) => {
     const page = await browser.newPage();
     await page.goto(served.base + 'index.html?trace&card=gus');
     await page.waitForFunction(() => document.getElementById('trace').textContent.length > 0, { timeout: 60000 });
@@ -49,6 +37,4 @@ const targets = fs.readFileSync(path.join(site, 'demo-chapters.txt'), 'latin1').
         }), target.frame, TO_FRAME);
         console.log(`${target.name.padEnd(12)} ${target.time.padStart(8)}   ${seconds.toFixed(3)} s`);
     }
-    await browser.close();
-    served.server.close();
-})();
+});
