@@ -186,12 +186,9 @@ void VideoRecorder::add_frame(const VgaState& state) {
     if (++run_frames_ % PROGRESS_EVERY == 0) show_progress();
     if (!video_shows(run_frames_ - 1, frames_per_second_)) return;
     try {
-        if (!writers_) {
-            const DisplaySize size = display_size(state);
-            width_ = size.width;
-            height_ = size.height;
-            writers_ = std::make_unique<FrameWriters>(frame_writer_threads(), width_, height_);
-        }
+        const DisplaySize size = display_size(state);
+        if (!writers_ || (!target_.lossless() && (size.width != width_ || size.height != height_)))
+            write_at_size(size.width, size.height);
         if (!segment_open_) start_segment();
         writers_->write(state, segments_.back().raw, segment_frames_);
     } catch (const std::runtime_error& error) {
@@ -199,6 +196,17 @@ void VideoRecorder::add_frame(const VgaState& state) {
     }
     ++frames_;
     if (++segment_frames_ == SEGMENT_FRAMES) close_segment();
+}
+
+// A lossless video keeps its first frame's size: a frame of another size is scaled to it by pixel
+// repetition. An .mp4 scales each frame as the window does, from the frame's own size: frames of
+// another size begin a segment of their own, whose encoder scales from that size.
+void VideoRecorder::write_at_size(int width, int height) {
+    if (segment_open_) close_segment();
+    writers_.reset();
+    width_ = width;
+    height_ = height;
+    writers_ = std::make_unique<FrameWriters>(frame_writer_threads(), width_, height_);
 }
 
 void VideoRecorder::show_progress() {
@@ -266,13 +274,14 @@ void VideoRecorder::start_segment() {
         raw = spare_raw_.back();
         spare_raw_.pop_back();
     }
-    segments_.push_back({raw, memory_file("segment"), 0});
+    segments_.push_back({raw, memory_file("segment"), 0, 0});
     segment_frames_ = 0;
     segment_open_ = true;
 }
 
 void VideoRecorder::close_segment() {
     segment_open_ = false;
+    segments_.back().frames = segment_frames_;
     try {
         writers_->wait_all();
         // A short last segment must not end in an earlier segment's frames.
@@ -346,6 +355,7 @@ void VideoRecorder::join_encoded_segments() {
             left -= static_cast<std::uint64_t>(sent);
         }
         close_file(segment.encoded);
+        frames_joined_ += segment.frames;
         ++joined_;
     }
     check_free_space_while_writing();
@@ -363,7 +373,7 @@ void VideoRecorder::check_free_space(std::uint64_t still_to_write) const {
 
 void VideoRecorder::check_free_space_while_writing() const {
     const std::uint64_t written = file_size(video_) + (sound_ >= 0 ? file_size(sound_) : 0);
-    const std::uint64_t frames_joined = std::uint64_t{joined_} * SEGMENT_FRAMES;
+    const std::uint64_t frames_joined = frames_joined_;
     const std::uint64_t frames_left = expected_frames_ > frames_joined ? expected_frames_ - frames_joined : 0;
     const std::uint64_t rest = frames_joined > 0 ? written * frames_left / frames_joined : 0;
     check_free_space(written + 2 * rest);

@@ -56,8 +56,10 @@ private:
         int raw = -1;      // the frames, RGB, until its encoder has ended
         int encoded = -1;  // H.264 until joined to the video
         pid_t encoder = 0;
+        std::uint32_t frames = 0;
     };
     void start_segment();
+    void write_at_size(int width, int height);
     void close_segment();
     void wait_for_encoder(std::size_t index);
     void join_encoded_segments();
@@ -79,11 +81,12 @@ private:
     std::chrono::steady_clock::time_point started_;  // at the first frame
     int log_ = -1;                                   // what the ffmpeg processes said
     int video_ = -1;                                 // the encoded segments joined in order
-    int width_ = 0, height_ = 0;                     // of the frames written (the first frame's size)
+    int width_ = 0, height_ = 0;  // of the frames written: the open segment's (a lossless video's: the first frame's)
     std::unique_ptr<FrameWriters> writers_;
     std::vector<Segment> segments_;
     std::vector<int> spare_raw_;  // frames files of ended encoders, to be written again
     std::size_t joined_ = 0;      // segments already in video_
+    std::uint32_t frames_joined_ = 0;
     std::uint32_t segment_frames_ = 0;
     bool segment_open_ = false;
     int sound_input_ = -1;  // the pipe into the sound encoder

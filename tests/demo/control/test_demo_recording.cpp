@@ -825,4 +825,38 @@ TEST_F(DemoRecording, IntroTakesThePresets) {
     EXPECT_EQ(frames_in(out_folder() / "intro.mp4"), std::to_string((run_frames * 60 + 69) / 70) + "\n");
 }
 
+// The intro's 320 x 200 frames among its 720 x 400 text frames are scaled as the window scales
+// them, from their own size: at 1280 x 960 each native column is 4 pixels wide, so that across a
+// row of the video the picture changes only where one column meets the next. Measured on a dot
+// swarm frame, whose dots are a column or two wide: the steps inside columns are under 2 % of
+// those between them (a frame first fitted to 720 x 400 has 4 and 5 pixel columns, blurred: more
+// inside than between).
+TEST_F(DemoRecording, IntroGraphicsFramesHaveColumnsOfOneWidth) {
+    constexpr int frame = 400;
+    const std::string command = "cd '" + folder_.string() +
+                                "' && '" INTRO_PROGRAM "' --trace trace.txt --record out/intro.mp4 >/dev/null 2>errors";
+    ASSERT_EQ(std::system(command.c_str()), 0) << errors();
+    std::ifstream trace(folder_ / "trace.txt");
+    std::string line;
+    for (int i = 0; i <= frame && std::getline(trace, line);) ++i;
+    ASSERT_TRUE(line.ends_with(" dot_swarm")) << line;
+
+    const std::string decode = "ffmpeg -v error -i '" + (out_folder() / "intro.mp4").string() +
+                               "' -vf 'select=eq(n\\," + std::to_string(frame) +
+                               "),format=gray' -frames:v 1 -f rawvideo - 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(decode.c_str(), "r"), pclose);
+    std::string picture(1280 * 960, '\0');
+    ASSERT_TRUE(pipe && std::fread(picture.data(), 1, picture.size(), pipe.get()) == picture.size());
+    long inside = 0, between = 0;
+    for (int y = 0; y < 960; ++y)
+        for (int x = 0; x + 1 < 1280; ++x) {
+            const auto at = [&](int column) {
+                return static_cast<int>(static_cast<std::uint8_t>(picture[y * 1280 + column]));
+            };
+            (x % 4 == 3 ? between : inside) += std::abs(at(x + 1) - at(x));
+        }
+    EXPECT_GT(between, 100000) << "the frame shows hardly anything";
+    EXPECT_LT(inside * 50, between) << inside << " inside columns, " << between << " between them";
+}
+
 }  // namespace
