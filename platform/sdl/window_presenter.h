@@ -25,9 +25,10 @@ public:
 // to the window system; no texture, no second copy. Always available where a window is.
 std::unique_ptr<WindowPresenter> make_surface_presenter(SDL_Window* window);
 
-// The GPU's way: only the native frame is uploaded; the GPU repeats its pixels by the whole
-// factor into a texture and smooths that into the window. Null when the window has no renderer
-// that draws into textures. With `vsync` each show waits for the display's refresh.
+// The GPU's way: only the native frame is uploaded, and one OpenGL pass draws it prescaled and
+// smoothed into the window (the window becomes an OpenGL window for it). Null when SDL's renderer
+// for the window is not OpenGL 2.1 or ES 2, or its context cannot draw the pass. With `vsync`
+// each show waits for the display's refresh.
 std::unique_ptr<WindowPresenter> make_gpu_presenter(SDL_Window* window, bool vsync);
 
 }  // namespace pc

@@ -203,40 +203,83 @@ TEST_F(Presenter, SoftwarePathStartedFullScreenFillsTheScreenWithoutAWindowManag
     EXPECT_EQ(std::make_pair(width, height), std::make_pair(1280, 960));
 }
 
-// The GPU's way on llvmpipe, in a window of its own, read back from the renderer before it shows.
+// What the GPU's pass drew into the back buffer, read before it shows, as 0x00RRGGBB from the top.
+std::vector<std::uint32_t> drawn_pixels(Size size) {
+    using ReadPixels = void (*)(int, int, int, int, unsigned, unsigned, void*);
+    constexpr unsigned GL_RGBA_FORMAT = 0x1908, GL_UNSIGNED_BYTE_TYPE = 0x1401;
+    const auto read_pixels = reinterpret_cast<ReadPixels>(SDL_GL_GetProcAddress("glReadPixels"));
+    if (!read_pixels) return {};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.width * size.height * 4));
+    read_pixels(0, 0, size.width, size.height, GL_RGBA_FORMAT, GL_UNSIGNED_BYTE_TYPE, bytes.data());
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width * size.height));
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x) {
+            const std::uint8_t* rgba = &bytes[static_cast<std::size_t>(((size.height - 1 - y) * size.width + x) * 4)];
+            pixels[static_cast<std::size_t>(y * size.width + x)] =
+                static_cast<std::uint32_t>(rgba[0] << 16 | rgba[1] << 8 | rgba[2]);
+        }
+    return pixels;
+}
+
+// The GPU's way on llvmpipe with either OpenGL, in a window of its own: one made for it, and one
+// that showed the processor's way first (the change the window backend makes when the renderer
+// probe answers late), which stays the same window at the same place. Read back before each
+// frame shows.
 TEST_F(Presenter, GpuPathShowsTheSoftwarePathsPicture) {
     ::setenv("SDL_RENDER_DRIVER", "opengl", 1);
     start();  // for the display's picture
     std::vector<std::uint32_t> native(320 * 200);
     pc::render_display(pc::vga(), native);
-    SDL_Window* own = SDL_CreateWindow("gpu", 0, 0, 640, 480, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(own, nullptr) << SDL_GetError();
-    {
-        const std::unique_ptr<pc::WindowPresenter> gpu = pc::make_gpu_presenter(own, false);
-        ASSERT_NE(gpu, nullptr) << SDL_GetError();
-        SDL_Renderer* renderer = SDL_GetRenderer(own);
-        SDL_RendererInfo info{};
-        ASSERT_EQ(SDL_GetRendererInfo(renderer, &info), 0);
-        EXPECT_STREQ(info.name, "opengl");
-        for (const Size size : WINDOW_SIZES) {
-            SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
-            // The GL drawable takes the new size by the next frame, as in the window backend.
-            SDL_SetWindowSize(own, size.width, size.height);
-            gpu->draw(native, 320, 200);
-            gpu->show();
-            gpu->draw(native, 320, 200);
-            std::vector<std::uint32_t> shown(static_cast<std::size_t>(size.width * size.height));
-            ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_XRGB8888, shown.data(), size.width * 4),
-                      0)
-                << SDL_GetError();
-            for (std::uint32_t& pixel : shown) pixel &= 0xFFFFFF;
-            // The smooth step's rounding: the processor's two passes each truncate, the GPU
-            // filters both ways at once and rounds its own way.
-            EXPECT_LE(largest_difference(shown, expected_output(size)), 2);
-            gpu->show();
+    const std::tuple<const char*, bool> CASES[] = {
+        {"opengl", false}, {"opengl", true}, {"opengles2", false}, {"opengles2", true}};
+    for (const auto& [renderer, surface_first] : CASES) {
+        SCOPED_TRACE(testing::Message() << renderer
+                                        << (surface_first ? ", after the processor's way" : ", a window of its own"));
+        ::setenv("SDL_RENDER_DRIVER", renderer, 1);
+        SDL_Window* own = SDL_CreateWindow("gpu", 10, 20, 640, 480, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(own, nullptr) << SDL_GetError();
+        const Uint32 id = SDL_GetWindowID(own);
+        if (surface_first) {
+            const std::unique_ptr<pc::WindowPresenter> surface = pc::make_surface_presenter(own);
+            surface->draw(native, 320, 200);
+            surface->show();
         }
+        {
+            const std::unique_ptr<pc::WindowPresenter> gpu = pc::make_gpu_presenter(own, false);
+            ASSERT_NE(gpu, nullptr) << SDL_GetError();
+            EXPECT_NE(SDL_GetWindowFlags(own) & SDL_WINDOW_OPENGL, 0u);
+            EXPECT_EQ(SDL_GetRenderer(own), nullptr) << "SDL's renderer stayed with the window";
+            EXPECT_EQ(SDL_GetWindowID(own), id);
+            using GetString = const char* (*)(unsigned);
+            constexpr unsigned GL_VERSION_NAME = 0x1F02;
+            const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+            ASSERT_NE(get_string, nullptr);
+            const std::string version = get_string(GL_VERSION_NAME);
+            EXPECT_EQ(version.starts_with("OpenGL ES"), std::string(renderer) == "opengles2") << version;
+            int x = 0, y = 0;
+            SDL_GetWindowPosition(own, &x, &y);
+            EXPECT_EQ(std::make_pair(x, y), std::make_pair(10, 20));
+            // Each size, and the first once more.
+            for (const Size size : {WINDOW_SIZES[0], WINDOW_SIZES[1], WINDOW_SIZES[2], WINDOW_SIZES[0]}) {
+                SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+                // The GL drawable takes the new size by the next frame, as in the window backend;
+                // the third frame is drawn as all later ones are.
+                SDL_SetWindowSize(own, size.width, size.height);
+                for (int frame = 0; frame < 2; ++frame) {
+                    gpu->draw(native, 320, 200);
+                    gpu->show();
+                }
+                gpu->draw(native, 320, 200);
+                const std::vector<std::uint32_t> shown = drawn_pixels(size);
+                ASSERT_EQ(shown.size(), static_cast<std::size_t>(size.width * size.height));
+                // The smooth step's rounding: the processor's two passes each truncate, the GPU
+                // filters both ways at once and rounds its own way.
+                EXPECT_LE(largest_difference(shown, expected_output(size)), 2);
+                gpu->show();
+            }
+        }
+        SDL_DestroyWindow(own);
     }
-    SDL_DestroyWindow(own);
 }
 
 }  // namespace
