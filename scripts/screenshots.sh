@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Makes the README's screenshots from the programs' own --shot: one frame of each scene of the
-# demo (found through a --trace run) and of the intro. Each source of pictures is one function
-# below that writes its NN-name.png files into $out; another source (a page in a browser, say)
-# is one more function called at the end.
-# Run after a build: scripts/screenshots.sh [BUILD_DIR [FOLDER]] (FOLDER: docs/screenshots/)
+# demo (found through a --trace run) and of the intro; and the browser page's start screen and a
+# phone at the first prompt, in headless Chromium. Each source of pictures is one function below
+# that writes its NN-name.png files into $out.
+# Run after a build: scripts/screenshots.sh [BUILD_DIR [FOLDER]] (FOLDER: docs/screenshots/).
+# The page's pictures come from the site in $WEB_SITE (scripts/build_web.sh's output), else from
+# one built into build-web/site from BUILD_DIR; WEB_SITE=none leaves them out.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-bin=$(cd "${1:-$here/build}/bin" && pwd)
+build=$(cd "${1:-$here/build}" && pwd)
+bin=$build/bin
 out=${2:-$here/docs/screenshots}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -49,6 +52,19 @@ intro_shots() {
         --shot "300:$out/13-intro-swarm.png" --shot "450:$out/14-intro-advert.png" > /dev/null 2>&1)
 }
 
+# The page: the demo's start screen on a desktop, and a phone at the first prompt.
+page_shots() {
+    local site=${WEB_SITE:-}
+    [ "$site" = none ] && return 0
+    if [ -z "$site" ]; then
+        site=$here/build-web/site
+        "$here/scripts/build_web.sh" "$site" "$build" >"$work/build_web.log" 2>&1 ||
+            { cat "$work/build_web.log" >&2; return 1; }
+    fi
+    node "$here/scripts/page_screenshots.js" make "$site" "$out"
+}
+
 demo_shots
 intro_shots
+page_shots
 ls "$out"
