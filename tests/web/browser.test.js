@@ -11,10 +11,8 @@ const os = require('node:os');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
 const { serve } = require('./static_site.js');
+const { site, nativeBin, CHROMIUM, CHROMIUM_PLAYING_UNASKED, sharedBrowser } = require('./shared_browser.js');
 
-const site = process.env.WEB_SITE;
-const nativeBin = process.env.NATIVE_BIN;
-const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const RUN_TIMEOUT = 600000;
 
 // The native program run headless in `folder` (the native build's by default), its stdin `input`.
@@ -46,32 +44,9 @@ function firstDifference(actual, expected) {
 
 const consoleLines = (text) => text.split('\n').map((line) => line.trimEnd()).filter((line) => line !== '');
 
-let browser;
-let site_server;
-
-test.before(async () => {
-    assert.ok(site && nativeBin, 'WEB_SITE and NATIVE_BIN name the site and the native build');
-    // Sound without a key press, for the runs whose answers are in the address.
-    browser = await puppeteer.launch({
-        executablePath: CHROMIUM,
-        headless: 'new',
-        args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
-    });
-    site_server = await serve(site);
-});
-
-test.after(async () => {
-    if (browser) await browser.close();
-    if (site_server) site_server.server.close();
-});
-
-async function openPage(address, base = site_server.base) {
-    const page = await browser.newPage();
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
-    await page.goto(base + address);
-    return { page, errors };
-}
+// Sound without a key press, for the runs whose answers are in the address.
+const shared = sharedBrowser(CHROMIUM_PLAYING_UNASKED);
+const openPage = shared.openPage;
 
 // Opens the page and waits until the program has ended; gives its trace and console.
 async function runPage(address, base) {
@@ -162,7 +137,7 @@ test('keys typed on the page answer the prompts and start the sound; Alt+Enter, 
         const page = await visitor.newPage();
         const errors = [];
         page.on('pageerror', (error) => errors.push(error.message));
-        await page.goto(site_server.base + 'index.html?trace');
+        await page.goto(shared.served.base + 'index.html?trace');
         await page.waitForFunction(() => document.getElementById('console').textContent.includes('sound card'));
         for (const key of '9227') await page.keyboard.press(key);  // 9 is no card: dropped, as in the terminal
         await page.waitForFunction(() => document.getElementById('trace').textContent.split('\n').length > 50, {

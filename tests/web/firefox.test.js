@@ -9,11 +9,8 @@ const childProcess = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const puppeteer = require('puppeteer-core');
-const { serve } = require('./static_site.js');
+const { nativeBin, sharedBrowser } = require('./shared_browser.js');
 
-const site = process.env.WEB_SITE;
-const nativeBin = process.env.NATIVE_BIN;
 const FIREFOX = process.env.FIREFOX || '/usr/bin/firefox-esr';
 
 function nativeTrace(program, args, input) {
@@ -27,31 +24,13 @@ function nativeTrace(program, args, input) {
     }
 }
 
-let browser;
-let served;
-test.before(async () => {
-    assert.ok(site && nativeBin, 'WEB_SITE and NATIVE_BIN name the site and the native build');
-    served = await serve(site);
-    browser = await puppeteer.launch({
-        product: 'firefox',
-        protocol: 'webDriverBiDi',
-        executablePath: FIREFOX,
-        headless: true,
-        extraPrefsFirefox: { 'media.volume_scale': '0.0' },
-    });
+const { openPage } = sharedBrowser({
+    product: 'firefox',
+    protocol: 'webDriverBiDi',
+    executablePath: FIREFOX,
+    headless: true,
+    extraPrefsFirefox: { 'media.volume_scale': '0.0' },
 });
-test.after(async () => {
-    if (browser) await browser.close();
-    if (served) served.server.close();
-});
-
-async function openPage(address) {
-    const page = await browser.newPage();
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
-    await page.goto(served.base + address);
-    return { page, errors };
-}
 
 test('a headless run in Firefox gives the native trace line for line', async (t) => {
     const runs = [

@@ -9,12 +9,8 @@ const childProcess = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const puppeteer = require('puppeteer-core');
-const { serve } = require('./static_site.js');
+const { nativeBin, CHROMIUM_PLAYING_UNASKED, sharedBrowser } = require('./shared_browser.js');
 
-const site = process.env.WEB_SITE;
-const nativeBin = process.env.NATIVE_BIN;
-const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const RUN_TIMEOUT = 600000;
 
 function runDemo(args) {
@@ -46,31 +42,7 @@ function nativeTrace(args) {
 
 const frames = (trace) => trace.split('\n').filter((line) => line !== '').map((line) => parseInt(line, 10));
 
-let browser;
-let siteServer;
-
-test.before(async () => {
-    assert.ok(site && nativeBin, 'WEB_SITE and NATIVE_BIN name the site and the native build');
-    browser = await puppeteer.launch({
-        executablePath: CHROMIUM,
-        headless: 'new',
-        args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
-    });
-    siteServer = await serve(site);
-});
-
-test.after(async () => {
-    if (browser) await browser.close();
-    if (siteServer) siteServer.server.close();
-});
-
-async function openPage(address) {
-    const page = await browser.newPage();
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
-    await page.goto(siteServer.base + address);
-    return { page, errors };
-}
+const { openPage } = sharedBrowser(CHROMIUM_PLAYING_UNASKED);
 
 const traceOf = (page) => page.$eval('#trace', (element) => element.textContent);
 
