@@ -1,7 +1,7 @@
 // Preloaded into the demo by bench/sound_sync.py: stamps the moment each present call returns
-// (the window surface's update, or a renderer's present) on the monotonic clock, one line of
-// nanoseconds each, into the file PRESENT_STAMPS names. The program's own trace cannot say when
-// the picture was handed over; this says it from outside.
+// (the window surface's update, a renderer's present, or an OpenGL window's buffer swap) on the
+// monotonic clock, one line of nanoseconds each, into the file PRESENT_STAMPS names. The program's own trace cannot say
+// when the picture was handed over; this says it from outside.
 #include <SDL.h>
 
 #include <dlfcn.h>
@@ -46,5 +46,11 @@ extern "C" int SDL_UpdateWindowSurface(SDL_Window* window) {
 extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
     static const auto real = next_definition<void (*)(SDL_Renderer*)>("SDL_RenderPresent");
     real(renderer);
+    stamp();
+}
+
+extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
+    static const auto real = next_definition<void (*)(SDL_Window*)>("SDL_GL_SwapWindow");
+    real(window);
     stamp();
 }
