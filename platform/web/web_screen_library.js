@@ -1,10 +1,9 @@
 // The page's screen: the picture at its native size drawn into the canvas as the window draws
 // it, repeated by whole pixels and then smoothed into the rectangle of its shape (the display's
-// 4:3), black around it. Where
-// a GPU draws the browser's WebGL, the frame goes up as a texture and one pass draws it
-// sharp-bilinear (the whole-pixel prescale and the smoothing in one: the prescaled picture is
-// never made); elsewhere the frame is put into a canvas, repeated by whole pixels into the
-// page's canvas, and the browser's compositor smooths that to the rectangle.
+// 4:3), black around it. Where a GPU draws the browser's WebGL, the frame goes up as a texture
+// and one pass draws it sharp-bilinear (the whole-pixel prescale and the smoothing in one: the
+// prescaled picture is never made); elsewhere the frame is put into a canvas, repeated by whole
+// pixels into the page's canvas, and the browser's compositor smooths that to the rectangle.
 mergeInto(LibraryManager.library, {
     $pageScreen: {
         gl: undefined,  // the WebGL drawing, null where there is none
@@ -121,8 +120,8 @@ mergeInto(LibraryManager.library, {
             screen.nativeContext.putImageData(screen.image, 0, 0);
         } else {
             // Only these rows' bytes go to the canvas.
-            const rows = new Uint8ClampedArray(screen.image.data.buffer, top * width * 4, (bottom - top) * width * 4);
-            screen.nativeContext.putImageData(new ImageData(rows, width, bottom - top), 0, top);
+            const changed = new Uint8ClampedArray(screen.image.data.buffer, top * width * 4, (bottom - top) * width * 4);
+            screen.nativeContext.putImageData(new ImageData(changed, width, bottom - top), 0, top);
         }
         const context = Module.canvas.getContext('2d');
         context.imageSmoothingEnabled = false;
