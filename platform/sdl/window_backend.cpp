@@ -112,9 +112,8 @@ public:
     }
 
     void open_display() override {
-        watch_display_connection_from_start();
-        if (!start_sdl_subsystem(SDL_INIT_VIDEO)) throw no_display("cannot reach a window system" + sdl_error());
-        video_started_ = true;
+        if (!video_started_ && !start_video())
+            throw no_display("cannot reach a window system (" + video_failure_ + ")");
         if (shows_nothing_unasked()) {
             close_display();
             throw no_display("no window system answers");
@@ -177,6 +176,11 @@ public:
     }
 
     bool open_audio(const AudioFormat& format, AudioSource source) override {
+        // The video starts first, while the program has one thread only: the X library then
+        // reads its input method's tables (half a megabyte, a character at a time) with the C
+        // library's unlocked streams, several milliseconds sooner than once the device's thread
+        // exists. A failure is told when the display opens.
+        if (!video_started_ && video_failure_.empty() && display_named()) start_video();
         sound_open_ = sound_->open(format, std::move(source));
         if (sound_open_) return true;
         const std::string advice = options_.no_sound_advice.empty() ? "" : ": " + options_.no_sound_advice;
@@ -199,6 +203,14 @@ public:
     }
 
 private:
+    // SDL's video, without any window yet; the reason it could not start is kept.
+    bool start_video() {
+        watch_display_connection_from_start();
+        video_started_ = start_sdl_subsystem(SDL_INIT_VIDEO);
+        video_failure_ = video_started_ ? "" : SDL_GetError();
+        return video_started_;
+    }
+
     // Unwinds the program to its entry, which shuts it down as after any error.
     void end_if_display_lost() {
         if (display_connection_lost())
@@ -388,6 +400,7 @@ private:
 
     MachineOptions options_;
     bool video_started_ = false;
+    std::string video_failure_;  // why SDL's video did not start, empty while it has not failed
     std::chrono::milliseconds audio_delay_;
     RendererProbe probe_;
     bool gpu_wanted_ = false;  // the probe answered "GPU" after the window opened on the surface

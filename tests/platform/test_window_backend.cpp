@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -389,6 +390,75 @@ TEST_F(WindowBackend, RefreshesKeepTheir70HzGridAndSkipWhatAStallMissed) {
     pc::idle();
     // No burst to catch up: three refreshes still take at least two periods.
     EXPECT_GT(std::chrono::duration<double>(Clock::now() - after_stall).count(), 2 / 70.0);
+}
+
+// SDL's video starts when the sound device opens, before the device's thread hands out its
+// first sound: the X library's start then runs in a process of one thread.
+TEST_F(WindowBackend, VideoStartsWithTheSoundDeviceBeforeItsFirstSound) {
+    for (const bool sound : {true, false}) {
+        pc::MachineOptions options;
+        options.scale = 1;
+        options.sound = sound;
+        pc::start_machine(options);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+        std::atomic<int> calls{0};
+        std::atomic<bool> video_at_first_call{false};
+        ASSERT_TRUE(pc::open_audio({22050, 1, 8}, [&](std::uint8_t* out, std::size_t frames) {
+            if (calls++ == 0) video_at_first_call = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+            std::fill(out, out + frames, std::uint8_t{0x80});
+        }));
+        while (calls == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(video_at_first_call) << (sound ? "sound device" : "silent clock");
+        pc::open_display();
+        pc::idle();
+        pc::stop_machine();
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    }
+}
+
+// A display is named but nothing answers there: the video, started with the sound device, fails
+// quietly; the sound plays, and the window's opening tells why it cannot. (Here, beside the
+// window tests, for their suppression of what D-Bus keeps when a display is named.)
+TEST(WindowBackendOnAnUnansweredDisplay, KeepsTheSoundAndSaysSoWhenTheWindowOpens) {
+    // The environment as it was, for the window tests that run after this one.
+    struct Restored {
+        std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+        Restored() {
+            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+                const char* value = std::getenv(name);
+                saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            }
+        }
+        ~Restored() {
+            for (const auto& [name, value] : saved)
+                if (value)
+                    ::setenv(name.c_str(), value->c_str(), 1);
+                else
+                    ::unsetenv(name.c_str());
+        }
+    } restored;
+    ::setenv("DISPLAY", ":31999", 1);
+    ::unsetenv("WAYLAND_DISPLAY");
+    for (const char* driver : {"", "x11"}) {
+        if (*driver)
+            ::setenv("SDL_VIDEODRIVER", driver, 1);
+        else
+            ::unsetenv("SDL_VIDEODRIVER");
+        pc::start_machine({});
+        EXPECT_TRUE(pc::open_audio(
+            {22050, 1, 8},
+            [](std::uint8_t* out, std::size_t frames) { std::fill(out, out + frames, std::uint8_t{0x80}); }))
+            << "driver '" << driver << "'";
+        try {
+            pc::open_display();
+            ADD_FAILURE() << "a window opened on a display where nothing answers, driver '" << driver << "'";
+        } catch (const std::runtime_error& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind("no display: ", 0), 0u) << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        }
+        pc::stop_machine();
+    }
 }
 
 TEST_F(WindowBackend, SoundPlaysFromBeforeTheWindowOpensAndItsPositionNeverGoesBack) {
