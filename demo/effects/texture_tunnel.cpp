@@ -43,19 +43,23 @@ TunnelMaps make_tunnel_maps() {
 
 }  // namespace
 
-const TunnelMaps TUNNEL_MAPS = make_tunnel_maps();
+const TunnelMaps& tunnel_maps() {
+    static const TunnelMaps maps = make_tunnel_maps();
+    return maps;
+}
 
 // A block of map entries at a time: first every texel's place in the texture (a loop over bytes
 // that vectorises), then the lookups and the two stores of each; about half the instructions of
 // doing both a pixel at a time. Every entry writes its own two offsets, so the order is free.
 void compute_tunnel_frame(Frame frame, std::uint8_t u, std::uint8_t v) {
     constexpr std::size_t BLOCK = 640;
+    const TunnelMaps& maps = tunnel_maps();
     const std::uint8_t depth_offset = static_cast<std::uint8_t>(v + 1);
     std::array<std::uint16_t, BLOCK> texels;
     for (std::size_t start = 1; start < TUNNEL_MAP_SIZE; start += BLOCK) {
         const std::size_t count = std::min(BLOCK, TUNNEL_MAP_SIZE - start);
-        const std::uint8_t* depth = TUNNEL_DEPTH.data() + start;
-        const std::uint8_t* angle = TUNNEL_ANGLE.data() + start;
+        const std::uint8_t* depth = maps.depth.data() + start;
+        const std::uint8_t* angle = maps.angle.data() + start;
         for (std::size_t k = 0; k < count; ++k) {
             const auto tv = static_cast<std::uint8_t>((depth_offset + depth[k]) & MAP_MASK);
             const auto tu = static_cast<std::uint8_t>((u + angle[k]) & MAP_MASK);

@@ -12,14 +12,13 @@
 inline constexpr std::size_t TUNNEL_MAP_SIZE = FRAME_SIZE / 2;
 using TunnelMap = std::array<std::uint8_t, TUNNEL_MAP_SIZE>;
 
-// Depth then angle, one 64000-byte block, computed at start-up from their rules.
+// Depth then angle, one 64000-byte block, computed from their rules the first time they are
+// asked for (not at program start: the first picture does not wait for them).
 struct TunnelMaps {
     TunnelMap depth;
     TunnelMap angle;
 };
-extern const TunnelMaps TUNNEL_MAPS;
-inline const TunnelMap& TUNNEL_DEPTH = TUNNEL_MAPS.depth;
-inline const TunnelMap& TUNNEL_ANGLE = TUNNEL_MAPS.angle;
+const TunnelMaps& tunnel_maps();
 
 // Flies down the tunnel, a frame a retrace, until the music reaches the tunnel's end cue; Escape
 // ends the demo.

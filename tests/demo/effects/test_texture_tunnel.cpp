@@ -18,24 +18,26 @@
 namespace {
 
 TEST(TunnelMaps, SampledEntriesAndMirrorSymmetry) {
+    const TunnelMap& depth = tunnel_maps().depth;
+    const TunnelMap& angle = tunnel_maps().angle;
     struct Entry {
         int x, y, depth, angle;
     };
     for (const Entry& e : {Entry{0, 0, 87, 45}, Entry{80, 0, 0, 73}, Entry{319, 0, 87, 82}, Entry{100, 50, 82, 56},
                            Entry{0, 99, 102, 0}, Entry{140, 99, 50, 4}, Entry{319, 99, 103, 127}}) {
         const std::size_t i = static_cast<std::size_t>(320 * e.y + e.x);
-        EXPECT_EQ(TUNNEL_DEPTH[i], e.depth) << e.x << ", " << e.y;
-        EXPECT_EQ(TUNNEL_ANGLE[i], e.angle) << e.x << ", " << e.y;
+        EXPECT_EQ(depth[i], e.depth) << e.x << ", " << e.y;
+        EXPECT_EQ(angle[i], e.angle) << e.x << ", " << e.y;
     }
     for (int y = 0; y < 100; ++y)
         for (int x = 1; x < 320; ++x) {
             const std::size_t i = static_cast<std::size_t>(320 * y + x);
             const std::size_t mirror = static_cast<std::size_t>(320 * y + 320 - x);
-            ASSERT_LE(TUNNEL_DEPTH[i], 127);
-            ASSERT_LE(TUNNEL_ANGLE[i], 127);
+            ASSERT_LE(depth[i], 127);
+            ASSERT_LE(angle[i], 127);
             if (x == 160) continue;
-            ASSERT_EQ(TUNNEL_DEPTH[i], TUNNEL_DEPTH[mirror]) << x << ", " << y;
-            const int sum = (TUNNEL_ANGLE[i] + TUNNEL_ANGLE[mirror]) % 128;
+            ASSERT_EQ(depth[i], depth[mirror]) << x << ", " << y;
+            const int sum = (angle[i] + angle[mirror]) % 128;
             ASSERT_TRUE(sum == 127 || sum == 126 || sum == 0) << x << ", " << y << ": " << sum;
         }
 }
@@ -52,6 +54,7 @@ TEST(TunnelArtwork, EntryZeroIsBlackAndNotPartOfTheWall) {
 // Every pixel of a frame, at offsets that wrap the texture both ways, is its map entry's texel:
 // entry i (1..31999) at offset i - 1 and at 63999 - i, each looked up one pixel at a time.
 TEST(TunnelFrame, EveryPixelIsItsEntrysTexelAtAnyOffsets) {
+    const TunnelMaps& maps = tunnel_maps();
     struct Offsets {
         std::uint8_t u, v;
     };
@@ -63,8 +66,8 @@ TEST(TunnelFrame, EveryPixelIsItsEntrysTexelAtAnyOffsets) {
         FrameStorage expected;
         expected.fill(0xAB);
         for (std::size_t i = 1; i < TUNNEL_MAP_SIZE; ++i) {
-            const unsigned along = (offsets.v + 1u + TUNNEL_DEPTH[i]) % 128;
-            const unsigned around = (offsets.u + TUNNEL_ANGLE[i]) % 128;
+            const unsigned along = (offsets.v + 1u + maps.depth[i]) % 128;
+            const unsigned around = (offsets.u + maps.angle[i]) % 128;
             const std::uint8_t texel = TUNNEL_TEXTURE[128 * along + around];
             expected[i - 1] = texel;
             expected[FRAME_SIZE - 1 - i] = texel;
@@ -107,8 +110,9 @@ TEST(TextureTunnel, EnteredAtItsEndOrderShowsTheFirstFrameLeavingTwoPixelsUntouc
     EXPECT_EQ(shown[31999], 0xAB);
     EXPECT_EQ(shown[63999], 0xAB);
     // Table entry (x, y) shows at (x - 1, y) and at (319 - x, 199 - y).
+    const TunnelMaps& maps = tunnel_maps();
     const std::uint8_t texel =
-        TUNNEL_TEXTURE[128 * ((TUNNEL_DEPTH[320 * 40 + 70] + 1) & 127) + TUNNEL_ANGLE[320 * 40 + 70]];
+        TUNNEL_TEXTURE[128 * ((maps.depth[320 * 40 + 70] + 1) & 127) + maps.angle[320 * 40 + 70]];
     EXPECT_EQ(shown[320 * 40 + 69], texel);
     EXPECT_EQ(shown[320 * 159 + 249], texel);
 }
