@@ -15,6 +15,9 @@ namespace pc {
 class HandOverDelay {
 public:
     static constexpr std::size_t MEASURED = 15;  // presents the median is taken over
+    // Presents measured before there is an estimate: the first present of a window also makes its
+    // buffers (6-9 ms against the usual 0.6-0.9), and alone it would be the median.
+    static constexpr std::size_t FIRST_ESTIMATE = 3;
 
     // One present: it returned `delay` after its deadline.
     void add(std::chrono::nanoseconds delay) {
@@ -23,9 +26,10 @@ public:
         count_ = std::min(count_ + 1, MEASURED);
     }
 
-    // The median of the presents measured so far (of the last MEASURED); zero before the first.
+    // The median of the presents measured so far (of the last MEASURED); zero before the
+    // FIRST_ESTIMATE-th.
     std::chrono::nanoseconds estimate() const {
-        if (count_ == 0) return {};
+        if (count_ < FIRST_ESTIMATE) return {};
         std::array<std::chrono::nanoseconds, MEASURED> sorted = recent_;
         const auto end = sorted.begin() + static_cast<std::ptrdiff_t>(count_);
         const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(count_ / 2);

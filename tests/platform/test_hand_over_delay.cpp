@@ -20,7 +20,10 @@ TEST(HandOverDelay, IsTheMedianOfTheLastPresents) {
     // clang-format off
     const Case cases[] = {
         {"none measured yet", {}, 0},
-        {"one present", {760}, 760},
+        // The window's first present also makes its buffers: no estimate from it alone.
+        {"one present", {760}, 0},
+        {"the window's slow first present and one more", {9340, 1350}, 0},
+        {"the window's slow first present and two more", {9340, 1350, 1400}, 1400},
         {"a slow present among steady ones", {750, 760, 12000, 770, 740}, 760},
         {"slow presents while the server was busy, outnumbered", {800, 15000, 800, 16000, 800}, 800},
         // Fifteen presents at 1 ms, then sixteen at 3 ms: only the last fifteen count.
