@@ -50,13 +50,14 @@ struct VideoContainer {
 const VideoContainer CONTAINERS[] = {
     // H.264 for browsers and players, set for flat colours, sharp edges and frames that repeat
     // (measured over the whole show): the fastest preset, one single-threaded encoder per CPU,
-    // with CABAC; a quality factor near constant quantising (qcomp 0.9), so that the busiest
-    // scenes keep 42 dB PSNR as the flat ones do; chroma a little coarser than luma. No B-frames
-    // and no macroblock tree: raw H.264 segments with B-frames lose their timing in the join, and
-    // the tree takes the texture tunnel below 40 dB.
+    // with CABAC and 8 x 8 inter partitions (moving textures are predicted in smaller pieces);
+    // a quality factor near constant quantising (qcomp 0.9), so that the busiest scenes keep
+    // 42 dB PSNR as the flat ones do; chroma coarser than luma. No B-frames and no macroblock
+    // tree: at the same lowest PSNR, B-frames save nothing on the texture tunnel, which takes
+    // most of the bits, and the tree takes it below 40 dB.
     {RecordingKind::mp4,
      {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "23",
-      "-x264-params", "cabac=1:qcomp=0.9:chroma-qp-offset=8", "-pix_fmt", "yuv420p"},
+      "-x264-params", "cabac=1:partitions=p8x8:qcomp=0.9:chroma-qp-offset=12", "-pix_fmt", "yuv420p"},
      "aac", "mp4"},
     // Every pixel as it was: RGB H.264 without loss, FLAC.
     {RecordingKind::mkv, {"-c:v", "libx264rgb", "-preset", "ultrafast", "-qp", "0"}, "flac", "matroska"},
