@@ -4,14 +4,39 @@
 
 #include "platform/input_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 constexpr int SOUND_BLASTER_RATE = 22050;
 constexpr int ULTRASOUND_RATE = 44100;
 constexpr int XMP_UNITY_VOLUME = 100;  // XMP_PLAYER_VOLUME is linear, 100 is unity
+
+// What is left of an open file from where it stands; empty when a read fails. Read straight
+// into the buffer, sized from the file's length: no chunk on the stack.
+std::vector<std::uint8_t> read_whole(int descriptor) {
+    struct stat status {};
+    const std::size_t expected =
+        ::fstat(descriptor, &status) == 0 && status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
+    std::vector<std::uint8_t> bytes(expected + 1);  // one more: the end is seen without growing
+    std::size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) bytes.resize(2 * bytes.size());
+        const ssize_t delivered = ::read(descriptor, bytes.data() + got, bytes.size() - got);
+        if (delivered < 0 && errno == EINTR) continue;
+        if (delivered < 0) return {};
+        if (delivered == 0) break;
+        got += static_cast<std::size_t>(delivered);
+    }
+    bytes.resize(got);
+    return bytes;
+}
 
 int xmp_format_flags(const pc::AudioFormat& format) {
     int flags = 0;
@@ -46,8 +71,15 @@ bool ModuleRenderer::load(const char* file_name) {
     release();
     if (file_name == nullptr || *file_name == '\0') return false;
     // The loader's own open() would wait for good on a FIFO that has no writer.
-    if (pc::InputFile(file_name).kind() != pc::InputFile::Kind::regular) return false;
-    loaded_ = xmp_load_module(context_, file_name) == 0;
+    const pc::InputFile file(file_name);
+    if (file.kind() != pc::InputFile::Kind::regular) return false;
+    // The file read whole through this one opening and parsed from memory: the loader's own
+    // opening would read it again in small pieces, seeking back and forth as it tries each
+    // format. It unpacks a packed module only from the file itself.
+    const std::vector<std::uint8_t> bytes = read_whole(file.descriptor());
+    loaded_ =
+        !bytes.empty() && xmp_load_module_from_memory(context_, bytes.data(), static_cast<long>(bytes.size())) == 0;
+    if (!loaded_) loaded_ = xmp_load_module(context_, file_name) == 0;
     return loaded_;
 }
 

@@ -6,6 +6,7 @@
 #include "reference_ticks.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -93,6 +94,26 @@ TEST(ModuleRenderer, SoundBlasterIsUninterpolatedAndUltraSoundIsSmooth) {
             EXPECT_EQ(levels.size(), 2u) << "card " << c.card;
         else
             EXPECT_GT(levels.size(), 8u) << "card " << c.card;
+    }
+}
+
+// The module is parsed from the file's bytes in memory; a packed one, which the loader unpacks
+// only from a file, is loaded from its file. Both play.
+TEST(ModuleRenderer, LoadsAPlainModuleAndAPackedOne) {
+    const ScratchFolder folder;
+    const std::vector<std::uint8_t> plain = modfile::write_mod(modfile::fixture_module({}));
+    const std::string packed = folder.path("packed.gz");
+    gzFile out = gzopen(packed.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(gzwrite(out, plain.data(), static_cast<unsigned>(plain.size())), static_cast<int>(plain.size()));
+    ASSERT_EQ(gzclose(out), Z_OK);
+    const CardSound sound = sound_of(CARD_GRAVIS_ULTRASOUND);
+    for (const std::string& file : {folder.write("plain", plain), packed}) {
+        ModuleRenderer renderer(sound);
+        ASSERT_TRUE(renderer.load(file.c_str())) << file;
+        ASSERT_TRUE(renderer.start(true)) << file;
+        render_values(renderer, sound, static_cast<std::size_t>(sound.format.rate / 10));
+        EXPECT_GT(peak(render_values(renderer, sound, static_cast<std::size_t>(sound.format.rate / 10))), 0) << file;
     }
 }
 
