@@ -125,22 +125,30 @@ void PictureScaler::widen_row(const std::uint32_t* source, std::uint32_t* wide) 
     }
 }
 
-void PictureScaler::scale(std::span<const std::uint32_t> native, std::uint32_t* out, int out_pitch,
-                          bool out_holds_last) {
+void PictureScaler::scale(std::span<const std::uint32_t> native, std::uint32_t* out, int out_pitch, bool out_holds_last,
+                          std::span<const std::uint8_t> changed_rows) {
     const std::size_t width = static_cast<std::size_t>(out_width_);
     const std::size_t native_width = static_cast<std::size_t>(native_width_);
+    const bool told = changed_rows.size() == static_cast<std::size_t>(native_height_);
     for (std::size_t y = 0; y < static_cast<std::size_t>(native_height_); ++y) {
         const std::uint32_t* source = native.data() + y * native_width;
-        std::uint32_t* last = last_.data() + y * native_width;
-        const bool changed = configured_anew_ || std::memcmp(source, last, native_width * sizeof(std::uint32_t)) != 0;
+        bool changed = configured_anew_;
+        if (told) {
+            changed = changed || changed_rows[y] != 0;
+        } else {
+            // Compared with the last picture kept here; where a call was told instead, none is kept.
+            std::uint32_t* last = last_.data() + y * native_width;
+            changed = changed || !last_holds_ || std::memcmp(source, last, native_width * sizeof(std::uint32_t)) != 0;
+            if (changed) std::memcpy(last, source, native_width * sizeof(std::uint32_t));
+        }
         changed_rows_[y] = changed;
         if (!changed) continue;
-        std::memcpy(last, source, native_width * sizeof(std::uint32_t));
         // The wide rows of the last call stay right for native rows that have not changed.
         if (repeat_ == 0) widen_row(source, wide_rows_.data() + y * width);
     }
     const bool all_rows = configured_anew_ || !out_holds_last;
     configured_anew_ = false;
+    last_holds_ = !told;
     for (std::size_t y = 0; y < rows_.size(); ++y) {
         const Tap& tap = rows_[y];
         const auto first_row = static_cast<std::size_t>(tap.first), second_row = static_cast<std::size_t>(tap.second);

@@ -18,8 +18,11 @@ public:
 
     // Scales `native` (0x00RRGGBB) into `out`, whose rows are `out_pitch` pixels apart. With
     // `out_holds_last`, `out` still holds what the last call wrote there: only the rows that
-    // differ are written.
-    void scale(std::span<const std::uint32_t> native, std::uint32_t* out, int out_pitch, bool out_holds_last = false);
+    // differ are written. Which native rows differ from the last call's is found by comparing
+    // them, or told in `changed_rows` (one entry a native row, nonzero: changed), as a renderer
+    // that knows it says; rows told unchanged must be the last call's.
+    void scale(std::span<const std::uint32_t> native, std::uint32_t* out, int out_pitch, bool out_holds_last = false,
+               std::span<const std::uint8_t> changed_rows = {});
 
 private:
     // One output column or row: the two native pixels it lies between and the weight of the
@@ -42,7 +45,8 @@ private:
     std::vector<int> blended_columns_;      // the columns that are not plain copies
     std::vector<std::uint32_t> wide_rows_;  // each native row scaled to the output width (table only)
     std::vector<std::uint32_t> blended_;    // a blend of two native rows, before widening
-    std::vector<std::uint32_t> last_;       // the native picture of the last call
+    std::vector<std::uint32_t> last_;       // the native picture of the last call, where last_holds_
+    bool last_holds_ = false;               // false after a call that was told the changed rows
     std::vector<bool> changed_rows_;        // the native rows that differ from the last call's
     bool configured_anew_ = true;
 };

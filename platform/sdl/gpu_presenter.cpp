@@ -210,7 +210,8 @@ public:
         return true;
     }
 
-    void draw(std::span<const std::uint32_t> native, int width, int height) override {
+    void draw(std::span<const std::uint32_t> native, int width, int height,
+              std::span<const std::uint8_t> /*changed_rows: the whole frame is uploaded*/) override {
         int output_width = 0, output_height = 0;
         SDL_GL_GetDrawableSize(window_, &output_width, &output_height);
         const PictureRect rect = picture_rect(output_width, output_height);

@@ -20,7 +20,11 @@ public:
     SurfacePresenter& operator=(const SurfacePresenter&) = delete;
     ~SurfacePresenter() override { SDL_DelEventWatch(&SurfacePresenter::watch, this); }
 
-    void draw(std::span<const std::uint32_t> native, int width, int height) override {
+    void draw(std::span<const std::uint32_t> native, int width, int height,
+              std::span<const std::uint8_t> changed_rows) override {
+        // The rows told changed are against the last frame drawn: of use only if that was scaled.
+        if (!scaled_last_) changed_rows = {};
+        scaled_last_ = false;
         // Asked anew each frame: a resized window has a new surface.
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (!surface) return;
@@ -49,14 +53,16 @@ public:
                        static_cast<std::ptrdiff_t>(rect.y) * surface->pitch +
                        static_cast<std::ptrdiff_t>(rect.x) * surface->format->BytesPerPixel;
         if (surface->format->format == SDL_PIXELFORMAT_XRGB8888) {
-            scaler_.scale(native, reinterpret_cast<std::uint32_t*>(corner), surface->pitch / 4, holds_last);
+            scaler_.scale(native, reinterpret_cast<std::uint32_t*>(corner), surface->pitch / 4, holds_last,
+                          changed_rows);
         } else {
             converted_.resize(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height));
-            scaler_.scale(native, converted_.data(), rect.width);
+            scaler_.scale(native, converted_.data(), rect.width, false, changed_rows);
             SDL_ConvertPixels(rect.width, rect.height, SDL_PIXELFORMAT_XRGB8888, converted_.data(), rect.width * 4,
                               surface->format->format, corner, surface->pitch);
         }
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        scaled_last_ = true;
     }
 
     void show() override { SDL_UpdateWindowSurface(window_); }
@@ -92,6 +98,7 @@ private:
     int last_width_ = 0;
     int last_height_ = 0;
     bool size_changed_ = false;
+    bool scaled_last_ = false;  // the last frame drawn reached the scaler
     int native_width_ = 0;
     int native_height_ = 0;
     PictureRect rect_{0, 0, 0, 0};

@@ -134,9 +134,10 @@ public:
 
     void present(const VgaState& state) override {
         if (!presenter_) return;
-        render_frame(state);
+        renderer_.render(state);
         if (probe_.asking() || gpu_wanted_) take_gpu_later();
-        presenter_->draw(frame_, native_size_.width, native_size_.height);
+        presenter_->draw(renderer_.picture(), renderer_.size().width, renderer_.size().height,
+                         renderer_.changed_rows());
         const FramePacer::Turn turn = pacer_.next_turn(Clock::now());
         std::this_thread::sleep_until(turn.wait_until);
         if (turn.show) presenter_->show();
@@ -245,20 +246,11 @@ private:
     // and its remaking shows nothing there.
     void take_gpu_later() {
         if (probe_.asking()) gpu_wanted_ = probe_.gpu_draws_if_answered().value_or(false);
-        if (!gpu_wanted_ || std::any_of(frame_.begin(), frame_.end(), [](std::uint32_t pixel) { return pixel != 0; }))
+        const std::span<const std::uint32_t> frame = renderer_.picture();
+        if (!gpu_wanted_ || std::any_of(frame.begin(), frame.end(), [](std::uint32_t pixel) { return pixel != 0; }))
             return;
         gpu_wanted_ = false;
         pacer_.start(Clock::now(), choose_presenter());
-    }
-
-    // The frame as the display shows it, at its native size.
-    void render_frame(const VgaState& state) {
-        const DisplaySize size = display_size(state);
-        if (size.width != native_size_.width || size.height != native_size_.height) {
-            native_size_ = size;
-            frame_.assign(static_cast<std::size_t>(size.width * size.height), 0);
-        }
-        render_display(state, frame_);
     }
 
     void pump_events() {
@@ -292,7 +284,7 @@ private:
             }
             end_if_display_lost();
             if (paused_ && redraw_) {
-                presenter_->draw(frame_, native_size_.width, native_size_.height);
+                presenter_->draw(renderer_.picture(), renderer_.size().width, renderer_.size().height);
                 presenter_->show();
                 redraw_ = false;
             }
@@ -385,13 +377,14 @@ private:
     // The frame shown, at 4:3 and the whole scale of the picture in the window, into the
     // current folder from a terminal, else into the desktop's pictures folder.
     void save_screenshot() {
-        if (frame_.empty()) return;
+        if (renderer_.picture().empty()) return;
         int output_width = 0, output_height = 0;
         SDL_GetWindowSizeInPixels(window_, &output_width, &output_height);
         const int scale = whole_picture_scale(output_width, output_height);
         const DisplaySize size{320 * scale, 240 * scale};
         std::vector<std::uint32_t> shot(static_cast<std::size_t>(size.width * size.height));
-        scale_nearest(frame_, native_size_.width, native_size_.height, shot, size.width, size.height);
+        scale_nearest(renderer_.picture(), renderer_.size().width, renderer_.size().height, shot, size.width,
+                      size.height);
         const std::filesystem::path folder = screenshot_folder(shots_in_current_folder());
         std::error_code error;
         std::filesystem::create_directories(folder, error);  // a failure is told when the shot is not written
@@ -407,8 +400,7 @@ private:
     SDL_Window* window_ = nullptr;
     WindowFullscreen fullscreen_;
     std::unique_ptr<WindowPresenter> presenter_;
-    DisplaySize native_size_{0, 0};
-    std::vector<std::uint32_t> frame_;  // the last frame at its native size
+    FrameRenderer renderer_;  // the last frame at its native size
     FramePacer pacer_;
     std::string chapter_;  // named in the title until chapter_until_
     Clock::time_point chapter_until_{};

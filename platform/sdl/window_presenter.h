@@ -16,7 +16,11 @@ public:
     virtual ~WindowPresenter() = default;
 
     // Draws a width x height native frame (0x00RRGGBB) for the next show(); nothing appears yet.
-    virtual void draw(std::span<const std::uint32_t> native, int width, int height) = 0;
+    // `changed_rows` (one entry a native row, nonzero: changed), where the renderer tells them,
+    // are the rows that differ from the last frame drawn; empty: not told.
+    virtual void draw(std::span<const std::uint32_t> native, int width, int height,
+                      std::span<const std::uint8_t> changed_rows) = 0;
+    void draw(std::span<const std::uint32_t> native, int width, int height) { draw(native, width, height, {}); }
     // Puts the last frame drawn on the screen (with vsync, at the display's next refresh).
     virtual void show() = 0;
 };

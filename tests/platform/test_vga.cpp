@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -123,6 +124,66 @@ TEST(Display, WidensEachComponentToEightBits) {
     std::vector<std::uint32_t> pixels(320 * 200);
     pc::render_display(pc::vga(), pixels);
     EXPECT_EQ(pixels[0], 0xFF8204u);
+}
+
+// One picture kept from frame to frame: after every frame the same pixels as render_display, and
+// exactly the rows whose indices or colours changed are told (a row takes the colours in force
+// at its first scan line, 2 y).
+TEST(FrameRenderer, RedoesAndTellsOnlyTheRowsThatChange) {
+    constexpr int ALL = -1;
+    struct Step {
+        const char* what;
+        void (*change)(pc::VgaState&);
+        int first_told, last_told;  // the rows told changed; ALL: every row; first > last: none
+    };
+    const Step steps[] = {
+        {"first frame", [](pc::VgaState&) {}, ALL, ALL},
+        {"nothing changes", [](pc::VgaState&) {}, 1, 0},
+        {"an index in row 7", [](pc::VgaState& s) { s.graphics_memory[320 * 7 + 5] ^= 0x40; }, 7, 7},
+        {"a colour at the frame's start", [](pc::VgaState& s) { s.dac_at_frame_start[3 * 9] ^= 1; }, ALL, ALL},
+        {"a change from line 100",
+         [](pc::VgaState& s) {
+             s.dac_changes.push_back({100, 9, {63, 0, 0}});
+         },
+         50, 199},
+        {"the same change", [](pc::VgaState&) {}, 1, 0},
+        {"that change from line 101", [](pc::VgaState& s) { s.dac_changes[0].line = 101; }, 50, 199},
+        {"that change no more", [](pc::VgaState& s) { s.dac_changes.clear(); }, 51, 199},
+        {"a change at line 0 and a row",
+         [](pc::VgaState& s) {
+             s.dac_changes.push_back({0, 3, {1, 2, 3}});
+             s.graphics_memory[320 * 150] ^= 1;
+         },
+         ALL, ALL},
+        {"a text mode", [](pc::VgaState& s) { s.mode = pc::MODE_TEXT_80X25; }, 1, 0},
+        {"mode 0x13 again", [](pc::VgaState& s) { s.mode = pc::MODE_GRAPHICS_320X200; }, ALL, ALL},
+    };
+    pc::VgaState state;
+    state.mode = pc::MODE_GRAPHICS_320X200;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) state.graphics_memory[static_cast<std::size_t>(320 * y + x)] = (x + 3 * y) & 255;
+    for (std::size_t i = 0; i < 768; ++i) state.dac_at_frame_start[i] = static_cast<std::uint8_t>(i * 7 % 64);
+    pc::FrameRenderer renderer;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(state);
+        renderer.render(state);
+        const pc::DisplaySize size = pc::display_size(state);
+        std::vector<std::uint32_t> expected(static_cast<std::size_t>(size.width * size.height));
+        pc::render_display(state, expected);
+        ASSERT_EQ(renderer.size().width, size.width);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), renderer.picture().begin(), renderer.picture().end()));
+        const auto told = renderer.changed_rows();
+        if (state.mode != pc::MODE_GRAPHICS_320X200) {
+            EXPECT_TRUE(told.empty());
+            continue;
+        }
+        ASSERT_EQ(told.size(), 200u);
+        for (int y = 0; y < 200; ++y) {
+            const bool expected_told = step.first_told == ALL || (y >= step.first_told && y <= step.last_told);
+            EXPECT_EQ(told[static_cast<std::size_t>(y)] != 0, expected_told) << "row " << y;
+        }
+    }
 }
 
 TEST(DefaultPalette, SampledEntriesHaveTheirStandardColours) {

@@ -234,6 +234,51 @@ TEST(PictureScaler, EqualsTheLongWayAtEverySize) {
     }
 }
 
+// Rows told changed are rewritten and rows told unchanged are not looked at (the output keeps
+// them even where the native row was altered behind the scaler's back); a call that compares
+// after calls that were told finds every row anew, even one that is back as the last compared
+// call saw it. Repeat and table paths, frame by frame.
+TEST(PictureScaler, ToldRowsAreTheOnlyOnesRewritten) {
+    struct Case {
+        int width, height, out_width, out_height;
+    };
+    const Case cases[] = {{320, 200, 640, 480}, {320, 200, 933, 700}, {720, 400, 1280, 960}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " to " << c.out_width << "x" << c.out_height);
+        const int factor = pc::nearest_prescale(c.width, c.height, c.out_width, c.out_height);
+        std::vector<std::uint32_t> native = test_picture(c.width, c.height);
+        pc::PictureScaler scaler;
+        scaler.configure(c.width, c.height, factor, c.out_width, c.out_height);
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(c.out_width * c.out_height));
+        const auto expect_scaled = [&](const char* frame) {
+            EXPECT_EQ(out, scaled_the_long_way(native, c.width, c.height, factor, c.out_width, c.out_height)) << frame;
+        };
+        const auto alter_row = [&](int y) {
+            for (int x = 0; x < c.width; ++x) native[static_cast<std::size_t>(y * c.width + x)] ^= 0x3C5A96;
+        };
+        scaler.scale(native, out.data(), c.out_width, true);
+        expect_scaled("first, compared");
+        std::vector<std::uint8_t> told(static_cast<std::size_t>(c.height), 0);
+        for (int y = 5; y < c.height; y += 11) {
+            alter_row(y);
+            told[static_cast<std::size_t>(y)] = 1;
+        }
+        scaler.scale(native, out.data(), c.out_width, true, told);
+        expect_scaled("second, the altered rows told");
+        const std::vector<std::uint32_t> before = out;
+        alter_row(c.height / 2);
+        std::fill(told.begin(), told.end(), 0);
+        scaler.scale(native, out.data(), c.out_width, true, told);
+        EXPECT_EQ(out, before) << "third, a row altered but told unchanged";
+        alter_row(5);  // back as it was in the first frame, the last one compared
+        scaler.scale(native, out.data(), c.out_width, true);
+        expect_scaled("fourth, compared, a row back as in the first frame");
+        alter_row(1);
+        scaler.scale(native, out.data(), c.out_width, true);
+        expect_scaled("fifth, compared");
+    }
+}
+
 TEST(PictureScaler, AUniformPictureStaysUniformAtAnySize) {
     const std::vector<std::uint32_t> native(720 * 400, 0x00A05010);
     const int sizes[][2] = {{1280, 960}, {640, 480}, {1441, 1081}, {100, 75}};
