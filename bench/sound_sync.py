@@ -15,6 +15,10 @@ from that row or later - time the row became audible (negative: the picture came
 same is told with each trace line's arrival standing for its present, an estimate independent of
 the library's present stamps.
 
+A row starts anywhere within its 1/70 s frame, so the offsets spread over +-7.1 ms and one show's
+median is known only to a few tenths of a millisecond: each median is given with the middle 90 %
+of the medians of resamplings of its rows.
+
 Every row further off than --limit is listed with what the stamps say of it: a picture that left
 late or was held up in the present call, no picture for a while (the program or the window system
 stalled), or sound handed on late by the device.
@@ -25,6 +29,7 @@ import argparse
 import bisect
 import collections
 import os
+import random
 import statistics
 import subprocess
 import sys
@@ -92,10 +97,24 @@ def find_rows(device, offline, rows, cursor=0):
     return found
 
 
+RESAMPLINGS = 400
+
+
+def median_spread(offsets):
+    """The middle 90 % of the medians of resamplings of `offsets` (drawn with replacement, a fixed
+    seed): how far one show's median can be off by where its rows happened to fall in their frames
+    (about +-0.55 ms for 430 rows, +-0.35 for 1000)."""
+    draw = random.Random(1)
+    medians = sorted(statistics.median(draw.choices(offsets, k=len(offsets))) for _ in range(RESAMPLINGS))
+    return medians[RESAMPLINGS // 20], medians[RESAMPLINGS - 1 - RESAMPLINGS // 20]
+
+
 def summary(offsets):
     offsets = sorted(offsets)
     magnitudes = sorted(map(abs, offsets))
-    return (f"{len(offsets)} rows: median {statistics.median(offsets):+.2f}, mean {statistics.mean(offsets):+.2f}, "
+    low, high = median_spread(offsets)
+    return (f"{len(offsets)} rows: median {statistics.median(offsets):+.2f} (resampled {low:+.2f}..{high:+.2f}), "
+            f"mean {statistics.mean(offsets):+.2f}, "
             f"min {offsets[0]:+.2f}, max {offsets[-1]:+.2f}, 95th percentile of |offset| "
             f"{magnitudes[int(0.95 * (len(magnitudes) - 1))]:.2f}, largest |offset| {magnitudes[-1]:.2f}")
 
