@@ -75,17 +75,19 @@ TEST(FramePacer, OnTheGridEachFrameShowsAtItsSlot) {
 }
 
 // On the grid, the frame being drawn is foreseen when its present is expected to return: its slot
-// plus the median of how long after their slots the last presents returned.
+// plus the estimate of how long after their slots the presents return (hand_over_delay.h).
 TEST(FramePacer, OnTheGridTheFrameIsForeseenWhenItsPresentReturns) {
     struct Case {
         const char* name;
         std::vector<int> returns_us;  // how long after its slot each present returns
-        int foreseen_us;              // after the next slot, once all have returned
+        double foreseen_us;           // after the next slot, once all have returned
     };
     const Case cases[] = {
         {"a steady 0.76 ms present", {760, 760, 760, 760}, 760},
-        {"one present held up by a busy server", {1000, 1000, 9000, 1000, 1000}, 1000},
-        {"a full screen's longer presents", {760, 760, 1000, 1000, 1000}, 1000},
+        {"one present held up by a busy server: half a frame of it, over a second",
+         {1000, 1000, 9000, 1000, 1000},
+         1000 + 7142.857 / 70},
+        {"a full screen's longer presents", {760, 760, 1000, 1000, 1000}, 1000 - 2 * 240.0 / 70},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,7 +100,7 @@ TEST(FramePacer, OnTheGridTheFrameIsForeseenWhenItsPresentReturns) {
             ASSERT_EQ(turn.wait_until, slot(origin, ++n));
             pacer.end_turn(turn.wait_until + microseconds(back_us));
         }
-        EXPECT_EQ(pacer.next_shown(), slot(origin, n + 1) + microseconds(c.foreseen_us));
+        EXPECT_NEAR(static_cast<double>((pacer.next_shown() - slot(origin, n + 1)).count()), c.foreseen_us * 1000, 1.0);
     }
 }
 
@@ -126,8 +128,10 @@ TEST(FramePacer, AfterALatePresentTheNextFrameIsForeseenAtTheFirstSlotAhead) {
         ASSERT_EQ(late.wait_until, slot(origin, ++n));
         const Clock::time_point back = late.wait_until + microseconds(c.back_us);
         pacer.end_turn(back);
-        // One late present does not move the median of how long presents take.
-        EXPECT_EQ(pacer.next_shown(), slot(origin, n + c.slots) + microseconds(760));
+        // One late present moves the estimate of how long presents take by a tenth of a
+        // millisecond at most.
+        EXPECT_GE(pacer.next_shown(), slot(origin, n + c.slots) + microseconds(760));
+        EXPECT_LE(pacer.next_shown(), slot(origin, n + c.slots) + microseconds(760 + 103));
         // Drawn in 2 ms, the next frame goes to the slot foreseen.
         EXPECT_EQ(pacer.next_turn(back + microseconds(2000)).wait_until, slot(origin, n + c.slots));
     }
