@@ -127,6 +127,15 @@ bool wait_for_ffmpeg(pid_t pid) {
     return info.si_code == CLD_EXITED && info.si_status == 0;
 }
 
+pid_t first_to_end(const std::vector<pid_t>& pids) {
+    siginfo_t info{};
+    while (waitid(P_ALL, 0, &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+    }
+    if (std::find(pids.begin(), pids.end(), info.si_pid) != pids.end()) return info.si_pid;
+    wait_without_reaping(pids.front());
+    return pids.front();
+}
+
 void end_ffmpeg(pid_t pid) {
     kill(pid, SIGKILL);
     wait_without_reaping(pid);

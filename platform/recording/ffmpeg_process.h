@@ -23,6 +23,11 @@ pid_t start_ffmpeg(const std::vector<std::string>& arguments, const std::vector<
 // Waits for it to end; true when it succeeded.
 bool wait_for_ffmpeg(pid_t pid);
 
+// Waits until one of `pids` (processes started above, not yet waited for) has ended and returns
+// it, still to be waited for. Should another child of this process end first, waits for the
+// first of `pids` instead.
+pid_t first_to_end(const std::vector<pid_t>& pids);
+
 // The last line that ffmpeg processes wrote into `log`, as " (ffmpeg: ...)" to end a reason
 // with; empty when they wrote nothing.
 std::string ffmpeg_last_words(int log);

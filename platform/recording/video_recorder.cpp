@@ -290,15 +290,19 @@ void VideoRecorder::close_segment() {
         if (ftruncate(closing.raw, static_cast<off_t>(segment_frames_ * writers_->frame_bytes())) != 0)
             throw std::runtime_error(std::string("cannot record: no memory left for the frames (") +
                                      std::strerror(errno) + ")");
-        // Keep a few encoders busy at once; wait for the oldest when all are.
-        const auto running = static_cast<std::size_t>(
-            std::count_if(segments_.begin(), segments_.end(), [](const Segment& s) { return s.encoder > 0; }));
-        if (running >= encoders_at_once())
+        // Keep a few encoders busy at once; when all are, wait for whichever ends first (a busy
+        // segment takes three times as long as a calm one: waiting for the oldest left CPUs idle).
+        std::vector<pid_t> running;
+        for (const Segment& segment : segments_)
+            if (segment.encoder > 0) running.push_back(segment.encoder);
+        if (running.size() >= encoders_at_once()) {
+            const pid_t ended = first_to_end(running);
             for (std::size_t i = 0; i < segments_.size(); ++i)
-                if (segments_[i].encoder > 0) {
+                if (segments_[i].encoder == ended) {
                     wait_for_encoder(i);
                     break;
                 }
+        }
         std::vector<std::string> arguments = {"-nostdin",
                                               "-loglevel",
                                               "error",

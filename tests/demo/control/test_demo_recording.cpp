@@ -156,6 +156,24 @@ protected:
         return samples;
     }
 
+    // Every frame of a video, at 320 x 200 in grey levels.
+    static std::vector<std::string> gray_frames(const fs::path& video) {
+        const std::string command = "ffmpeg -v error -i '" + video.string() +
+                                    "' -vf scale=320:200:flags=area,format=gray -f rawvideo - 2>/dev/null";
+        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+        std::vector<std::string> frames;
+        for (std::string frame(320 * 200, '\0');
+             pipe && std::fread(frame.data(), 1, frame.size(), pipe.get()) == frame.size();)
+            frames.push_back(frame);
+        return frames;
+    }
+    static long distance(const std::string& a, const std::string& b) {
+        long sum = 0;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            sum += std::abs(static_cast<int>(static_cast<std::uint8_t>(a[i])) - static_cast<std::uint8_t>(b[i]));
+        return sum;
+    }
+
     fs::path folder_;
 };
 
@@ -619,14 +637,26 @@ TEST_F(DemoRecording, ClosedOrBrokenStandardOutputCostsNothing) {
 }
 
 // One encoder for each CPU the program may use: under taskset -c 0-3, four at once, and every
-// frame in the video.
+// frame in the video in its place, whichever encoder ended first. Checked in the segments against
+// shots of the run (taken apart from the recording): where three frames in a row are clearly
+// different pictures, the video's frame is nearer to its own shot than to the others.
 TEST_F(DemoRecording, EncodersFollowTheCpuAffinity) {
+    constexpr int SEGMENT = 175, FROM = 80, SHOTS = 12;  // shots of frames 80 to 91 of each segment
+    // Shot `i` from frame `start` on; "%d" for i names them all, as ffmpeg reads a sequence.
+    const auto shot_name = [](int start, const std::string& i) {
+        return "out/" + std::to_string(start) + "-" + i + ".png";
+    };
+    std::vector<std::string> arguments = {"--card", "gus", "--escape-at", "3000", "--record", "out/run.mp4"};
+    for (int start = FROM; start < 3000; start += SEGMENT)
+        for (int i = 0; i < SHOTS; ++i)
+            arguments.insert(arguments.end(),
+                             {"--shot", std::to_string(start + i) + ":" + shot_name(start, std::to_string(i))});
     cpu_set_t all;
     ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
     const cpu_set_t four = first_cpus(all, 4);
     const int chosen = CPU_COUNT(&four);
     ASSERT_EQ(sched_setaffinity(0, sizeof four, &four), 0);  // the program inherits it
-    const pid_t demo = start_demo({"--card", "gus", "--escape-at", "3000", "--record", "out/run.mp4"});
+    const pid_t demo = start_demo(arguments);
     sched_setaffinity(0, sizeof all, &all);
     std::size_t most = 0;
     int status = 0;
@@ -641,6 +671,26 @@ TEST_F(DemoRecording, EncodersFollowTheCpuAffinity) {
     EXPECT_EQ(most, static_cast<std::size_t>(chosen));
     // More segments than encoders: frames files are written again, the short last one included.
     EXPECT_EQ(frames_in(out_folder() / "run.mp4"), "3001\n");
+
+    const std::vector<std::string> shown = gray_frames(out_folder() / "run.mp4");
+    ASSERT_EQ(shown.size(), 3001u);
+    std::set<int> segments_checked;
+    for (int start = FROM; start < 3000; start += SEGMENT) {
+        const std::vector<std::string> shots = gray_frames(folder_ / shot_name(start, "%d"));
+        ASSERT_EQ(shots.size(), static_cast<std::size_t>(SHOTS)) << "shots from frame " << start;
+        for (int i = 1; i + 1 < SHOTS; ++i) {
+            // Neighbours that differ in a few pixels only are not told apart through the encoding.
+            constexpr long CLEARLY_OTHER = 2000;
+            if (distance(shots[i - 1], shots[i]) < CLEARLY_OTHER || distance(shots[i], shots[i + 1]) < CLEARLY_OTHER)
+                continue;
+            const int frame = start + i;
+            segments_checked.insert(frame / SEGMENT);
+            const long before = distance(shown[frame], shots[i - 1]), at = distance(shown[frame], shots[i]),
+                       after = distance(shown[frame], shots[i + 1]);
+            EXPECT_TRUE(at < before && at < after) << "frame " << frame << ": " << before << " " << at << " " << after;
+        }
+    }
+    EXPECT_GE(segments_checked.size(), 5u);
 }
 
 // The sound alone is the run's sound sample for sample. The lossless video's FLAC track holds
@@ -739,22 +789,6 @@ TEST_F(DemoRecording, SoundAloneHasAChapterPerModule) {
 // video) is nearest to the frame shown. The video lasts until the run's end in whole frames, and
 // the sound exactly as long.
 TEST_F(DemoRecording, PresetsAtSixtyShowTheNewestFrameDue) {
-    const auto gray_frames = [](const fs::path& video) {
-        const std::string command = "ffmpeg -v error -i '" + video.string() +
-                                    "' -vf scale=320:200:flags=area,format=gray -f rawvideo - 2>/dev/null";
-        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-        std::vector<std::string> frames;
-        for (std::string frame(320 * 200, '\0');
-             pipe && std::fread(frame.data(), 1, frame.size(), pipe.get()) == frame.size();)
-            frames.push_back(frame);
-        return frames;
-    };
-    const auto distance = [](const std::string& a, const std::string& b) {
-        long sum = 0;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            sum += std::abs(static_cast<int>(static_cast<std::uint8_t>(a[i])) - static_cast<std::uint8_t>(b[i]));
-        return sum;
-    };
     const fs::path lossless = out_folder() / "run.mkv";
     ASSERT_EQ(wait_for(start_demo(
                   {"--card", "gus", "--escape-at", "700", "--trace", "trace.txt", "--record", lossless.string()})),
