@@ -95,7 +95,8 @@ public:
             web_audio_gave_up();
         }
         screen_.show(state);
-        next_shown_ = grid_.following();
+        // A refresh that came back late (a throttled tab) shows the next frame at the first slot ahead.
+        next_shown_ = grid_.deadline_if_ready(RefreshGrid::Clock::now());
         audio_.feed();
         silence_.take_until(next_shown_ + TAKEN_AHEAD);
     }
