@@ -9,7 +9,8 @@ preloaded into both, and only the CPU time (user + system, with reaped children,
 between each program's present returns while the demo shows its chapter counts: the demo's start,
 its unseen replay and its ending are left out, as is the presenter's start. The demo runs as a
 user runs it: no trace, nothing a headless run needs. With --against OTHER_DEMO a second demo runs
-in the same rounds beside the same presenter (an old binary against a new one, at the same load).
+in the same rounds beside the same presenter (an old binary against a new one, at the same load;
+which of the two starts first alternates from round to round).
 
 Printed per size and chapter: each program's CPU time, the demo's ratio to the presenter (median and
 range over the rounds), and for the whole span the demo's frames per second and both programs' own
@@ -80,7 +81,7 @@ def stamp_lines(path):
     return [int(line) for line in text[:text.rfind("\n") + 1].split()]
 
 
-def run_side_by_side(demos, presenter, size, demo_options, span, environment, folder):
+def run_side_by_side(demos, presenter, size, demo_options, span, environment, folder, reverse):
     """Starts the demos and the presenter, counts each demo's CPU from its first present's return to
     its last and the presenter's over the same stretch, watches their own peak memory and
     threads, and reaps them. Returns {demo: (demo CPU, presenter CPU, fps, peak KB, threads)} and the
@@ -98,7 +99,8 @@ def run_side_by_side(demos, presenter, size, demo_options, span, environment, fo
     presenter_process = start([presenter, str(size[0]), str(size[1]), str(PRESENTER_FRAMES)], folder,
                               os.path.join(folder, "presenter.stamps"))
     running = {}
-    for number, demo in enumerate(demos):
+    # Which demo starts first alternates between rounds: neither gains by its place.
+    for number, demo in reversed(list(enumerate(demos))) if reverse else enumerate(demos):
         stamps = os.path.join(folder, f"demo{number}.stamps")
         running[demo] = {"process": start([demo, "--card", "gus"] + part + demo_options, os.path.dirname(demo), stamps),
                          "stamps": stamps, "first": None, "last": None, "shown": 0, "peak": 0, "threads": 0}
@@ -170,11 +172,11 @@ def main():
                 environment.update(SDL_RENDER_DRIVER=arguments.renderer)  # over the presenter's own hint
             runs = {(key, span): [] for key, *_ in sizes for span in spans}
             # Rounds interleaved across sizes and chapters, so that a change of the load falls on all.
-            for _ in range(arguments.rounds):
+            for round_number in range(arguments.rounds):
                 for key, name, size, options in sizes:
                     for span in spans:
                         runs[(key, span)].append(run_side_by_side(demos, presenter, size, options, span, environment,
-                                                                  folder))
+                                                                  folder, round_number % 2 == 1))
             print(f"{arguments.rounds} interleaved rounds a size and chapter, side by side in one Xvfb; CPU seconds "
                   f"(user + system, with children) between present returns, demo / presenter")
             for key, name, size, options in sizes:
