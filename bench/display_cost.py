@@ -6,8 +6,10 @@ starts at the chapter (--start-at; the show before it is replayed unseen) and en
 (--end-at), and the presenter starts beside it on the same private X display, so that the load of
 a shared machine falls on both alike. The present stamps library (built beside the presenter) is
 preloaded into both, and only the CPU time (user + system, with reaped children, from /proc) spent
-between each program's present returns while the demo shows its chapter counts: the demo's start,
-its unseen replay and its ending are left out, as is the presenter's start. The demo runs as a
+between each program's present returns while the demo shows its chapter counts: the demo's start
+(with its renderer probe, a child process that costs about 0.1 s of CPU once per start and is
+counted when reaped: the count begins at the first present after it has gone), its unseen replay
+and its ending are left out, as is the presenter's start. The demo runs as a
 user runs it: no trace, nothing a headless run needs. With --against OTHER_DEMO a second demo runs
 in the same rounds beside the same presenter (an old binary against a new one, at the same load;
 which of the two starts first alternates from round to round).
@@ -71,6 +73,15 @@ def cpu_seconds(pid):
     return sum(int(value) for value in fields[11:15]) / os.sysconf("SC_CLK_TCK")
 
 
+def has_children(pid):
+    """Whether the process has a child running or not yet reaped (the demo's renderer probe)."""
+    try:
+        with open(f"/proc/{pid}/task/{pid}/children") as children:
+            return bool(children.read().split())
+    except OSError:
+        return False
+
+
 def stamp_lines(path):
     """The present stamps written so far (whole lines), in nanoseconds."""
     try:
@@ -117,11 +128,14 @@ def run_side_by_side(demos, presenter, size, demo_options, span, environment, fo
             run["threads"] = max(run["threads"], status_value(process.pid, "Threads") or 0)
             demo_cpu = cpu_seconds(process.pid)
             stamps = stamp_lines(run["stamps"])
-            if stamps and demo_cpu is not None and presenter_cpu is not None and len(stamps) > run["shown"]:
+            # The count starts at a present once the demo's start is over: its renderer probe (a
+            # child process, counted when it is reaped) belongs to the start, not to a chapter.
+            started = run["first"] or not has_children(process.pid)
+            if stamps and started and demo_cpu is not None and presenter_cpu is not None and len(stamps) > run["shown"]:
                 # (demo CPU, presenter CPU, stamp) at the latest present seen; the first is the start.
                 run["last"] = (demo_cpu, presenter_cpu, stamps[-1])
-                run["first"] = run["first"] or run["last"]
-                run["first_stamp"] = stamps[0]
+                if not run["first"]:
+                    run["first"], run["first_stamp"], run["shown_before"] = run["last"], stamps[-1], len(stamps)
                 run["shown"] = len(stamps)
             if process.poll() is not None and process.returncode != 0:
                 presenter_process.kill()
@@ -131,12 +145,12 @@ def run_side_by_side(demos, presenter, size, demo_options, span, environment, fo
     presenter_process.wait()
     results = {}
     for demo, run in running.items():
-        if not run["first"] or run["shown"] < 70:
+        if not run["first"] or run["shown"] - run["shown_before"] < 70:
             sys.exit(f"{demo} showed {run['shown']} frames of {span[0]}: too few to measure")
         (demo_start, presenter_start, _), (demo_end, presenter_end, last_stamp) = run["first"], run["last"]
         seconds = (last_stamp - run["first_stamp"]) / 1e9
-        results[demo] = (demo_end - demo_start, presenter_end - presenter_start, (run["shown"] - 1) / seconds,
-                         run["peak"], run["threads"])
+        results[demo] = (demo_end - demo_start, presenter_end - presenter_start,
+                         (run["shown"] - run["shown_before"]) / seconds, run["peak"], run["threads"])
     return results, (presenter_peak, presenter_threads)
 
 

@@ -2,7 +2,7 @@
 // 320 x 200 x 256-colour player must. Each frame it turns a changing 320 x 200 picture of colour
 // indices through a 256-entry table into an XRGB8888 streaming texture, has SDL's software
 // renderer stretch it to the window's 4:3 rectangle, and presents it on a 1/70 s wall-clock grid.
-// Usage: minimal_presenter WIDTH HEIGHT FRAMES (WIDTH 0: full screen on the desktop)
+// Usage: minimal_presenter WIDTH HEIGHT FRAMES (WIDTH 0: the whole desktop, borderless)
 #include <SDL.h>
 
 #include <array>
@@ -27,9 +27,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "minimal_presenter: %s\n", SDL_GetError());
         return 1;
     }
-    const Uint32 flags = width == 0 ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-    SDL_Window* window = SDL_CreateWindow("minimal presenter", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width == 0 ? 640 : width, height == 0 ? 480 : height, flags);
+    // Full screen as a borderless window over the whole desktop: on a bare X server (no window
+    // manager) a full-screen request is acted on by nobody, and the window kept its 640 x 480
+    // while SDL sized the surface for the desktop.
+    SDL_DisplayMode desktop{};
+    if (width == 0 && SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
+        std::fprintf(stderr, "minimal_presenter: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Window* window =
+        width == 0
+            ? SDL_CreateWindow("minimal presenter", 0, 0, desktop.w, desktop.h, SDL_WINDOW_BORDERLESS)
+            : SDL_CreateWindow("minimal presenter", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     SDL_Texture* texture =
         renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 200)
