@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pc {
 namespace {
@@ -40,11 +45,40 @@ ALSO_FOR_AVX2 void blend_rows(const std::uint32_t* first, const std::uint32_t* s
     for (std::size_t i = 0; i < width * 4; ++i) out[i] = static_cast<std::uint8_t>((a[i] * keep + b[i] * take) >> 8);
 }
 
-// Each of `width` source pixels `Repeat` times over; a fixed count, so the copies vectorise.
+#if defined(__SSE2__)
+// Output vector `Part` of four source pixels repeated `Repeat` times: which of the four each of
+// its lanes takes.
+template <int Repeat, int Part>
+constexpr int lanes_of_part() {
+    int lanes = 0;
+    for (int lane = 0; lane < 4; ++lane) lanes |= ((4 * Part + lane) / Repeat) << (2 * lane);
+    return lanes;
+}
+
+// Four source pixels as `Repeat` whole vectors, each a shuffle of the four.
+template <int Repeat, int... Part>
+inline __attribute__((always_inline)) void repeat_four(__m128i four, std::uint32_t* wide,
+                                                       std::integer_sequence<int, Part...>) {
+    (_mm_storeu_si128(reinterpret_cast<__m128i*>(wide + 4 * Part),
+                      _mm_shuffle_epi32(four, (lanes_of_part<Repeat, Part>()))),
+     ...);
+}
+#endif
+
+// Each of `width` source pixels `Repeat` times over; a fixed count, so the copies vectorise. For
+// counts that are not powers of two the compiler would store each pixel in a vector and a word,
+// often across a cache line: there four pixels become `Repeat` whole vectors.
 template <int Repeat>
 inline __attribute__((always_inline)) void repeat_pixels(const std::uint32_t* __restrict source,
                                                          std::uint32_t* __restrict wide, int width) {
-    for (int x = 0; x < width; ++x)
+    int x = 0;
+#if defined(__SSE2__)
+    if constexpr ((Repeat & (Repeat - 1)) != 0)
+        for (; x + 4 <= width; x += 4)
+            repeat_four<Repeat>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x)), wide + x * Repeat,
+                                std::make_integer_sequence<int, Repeat>{});
+#endif
+    for (; x < width; ++x)
         for (int copy = 0; copy < Repeat; ++copy) wide[x * Repeat + copy] = source[x];
 }
 

@@ -47,7 +47,7 @@ public:
         last_pixels_ = surface->pixels;
         last_width_ = surface->w;
         last_height_ = surface->h;
-        fill_bars(surface);
+        if (!holds_last) fill_bars(surface);  // a surface that holds the last picture has its bars
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
         auto* corner = static_cast<std::uint8_t*>(surface->pixels) +
                        static_cast<std::ptrdiff_t>(rect.y) * surface->pitch +
