@@ -79,11 +79,16 @@ bool is_trace_line(const std::string& line) {
            all_of(fields[4], "0123456789abcdef") && all_of(fields[5], "abcdefghijklmnopqrstuvwxyz0123456789_");
 }
 
-bool process_exists(pid_t pid) {
+// The state letter of /proc/PID/stat ('R', 'S', 'T', 'Z', ...), or 0 when there is no such process.
+char process_state(pid_t pid) {
     const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
-    if (stat.empty()) return false;
     const std::size_t end_of_name = stat.rfind(')');
-    return end_of_name == std::string::npos || stat[end_of_name + 2] != 'Z';
+    return end_of_name == std::string::npos || end_of_name + 2 >= stat.size() ? 0 : stat[end_of_name + 2];
+}
+
+bool process_exists(pid_t pid) {
+    const char state = process_state(pid);
+    return state != 0 && state != 'Z';
 }
 
 // This test's own mount namespace, so that it can mount a fresh /dev/shm, a read-only folder or a
@@ -587,8 +592,17 @@ TEST_F(DemoRecording, EncodersDieWithTheProgram) {
     }
     ASSERT_NE(sound_encoder, 0);
     ASSERT_FALSE(video_encoders.empty());
+    // Held stopped, the sound encoder cannot see its pipe close in the moment between the
+    // program's files closing and its death reaching the child: so it ends by the signal the
+    // program set for it, or, without one, finishes its file once let go.
+    ASSERT_EQ(kill(sound_encoder, SIGSTOP), 0);
+    const auto stopped_by = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (process_state(sound_encoder) != 'T' && std::chrono::steady_clock::now() < stopped_by)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(process_state(sound_encoder), 'T');
     kill(demo, SIGKILL);
     EXPECT_TRUE(WIFSIGNALED(wait_for(demo)));
+    kill(sound_encoder, SIGCONT);
     const int sound_status = wait_for(sound_encoder);
     EXPECT_TRUE(WIFSIGNALED(sound_status) && WTERMSIG(sound_status) == SIGKILL) << sound_status;
     // A video encoder may have ended its segment just before the kill: its status tells nothing.
