@@ -198,23 +198,36 @@ std::vector<std::uint32_t> scaled_the_long_way(const std::vector<std::uint32_t>&
     return out;
 }
 
+// One native size into one output rectangle.
+struct ScaleCase {
+    int width, height, out_width, out_height;
+};
+
+// The scaler set for the case as the window sets it; gives the prescale factor it uses.
+int configure_for(pc::PictureScaler& scaler, const ScaleCase& c) {
+    const int factor = pc::nearest_prescale(c.width, c.height, c.out_width, c.out_height);
+    scaler.configure(c.width, c.height, factor, c.out_width, c.out_height);
+    return factor;
+}
+
+// The case as a test failure names it.
+testing::Message name_of(const ScaleCase& c) {
+    return testing::Message() << c.width << "x" << c.height << " to " << c.out_width << "x" << c.out_height;
+}
+
 // Every window size the picture may take, for both native sizes, into a padded output, and again
 // after a frame in which some rows changed: the same pixels as the long way.
 TEST(PictureScaler, EqualsTheLongWayAtEverySize) {
-    struct Case {
-        int width, height, out_width, out_height;
-    };
-    const Case cases[] = {
+    const ScaleCase cases[] = {
         {320, 200, 640, 480}, {320, 200, 1280, 960}, {320, 200, 1600, 1200}, {320, 200, 960, 720},
         {320, 200, 320, 240}, {320, 200, 933, 700},  {320, 200, 2880, 2160}, {320, 200, 100, 75},
         {720, 400, 640, 480}, {720, 400, 1280, 960}, {720, 400, 1441, 1081}, {720, 400, 320, 240},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " to " << c.out_width << "x" << c.out_height);
-        const int factor = pc::nearest_prescale(c.width, c.height, c.out_width, c.out_height);
+    for (const ScaleCase& c : cases) {
+        SCOPED_TRACE(name_of(c));
         std::vector<std::uint32_t> native = test_picture(c.width, c.height);
         pc::PictureScaler scaler;
-        scaler.configure(c.width, c.height, factor, c.out_width, c.out_height);
+        const int factor = configure_for(scaler, c);
         const int pitch = c.out_width + 3;
         std::vector<std::uint32_t> out(static_cast<std::size_t>(pitch * c.out_height), 0xDEADBEEF);
         for (int frame = 0; frame < 2; ++frame) {
@@ -239,16 +252,12 @@ TEST(PictureScaler, EqualsTheLongWayAtEverySize) {
 // after calls that were told finds every row anew, even one that is back as the last compared
 // call saw it. Repeat and table paths, frame by frame.
 TEST(PictureScaler, ToldRowsAreTheOnlyOnesRewritten) {
-    struct Case {
-        int width, height, out_width, out_height;
-    };
-    const Case cases[] = {{320, 200, 640, 480}, {320, 200, 933, 700}, {720, 400, 1280, 960}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " to " << c.out_width << "x" << c.out_height);
-        const int factor = pc::nearest_prescale(c.width, c.height, c.out_width, c.out_height);
+    const ScaleCase cases[] = {{320, 200, 640, 480}, {320, 200, 933, 700}, {720, 400, 1280, 960}};
+    for (const ScaleCase& c : cases) {
+        SCOPED_TRACE(name_of(c));
         std::vector<std::uint32_t> native = test_picture(c.width, c.height);
         pc::PictureScaler scaler;
-        scaler.configure(c.width, c.height, factor, c.out_width, c.out_height);
+        const int factor = configure_for(scaler, c);
         std::vector<std::uint32_t> out(static_cast<std::size_t>(c.out_width * c.out_height));
         const auto expect_scaled = [&](const char* frame) {
             EXPECT_EQ(out, scaled_the_long_way(native, c.width, c.height, factor, c.out_width, c.out_height)) << frame;
